@@ -1,0 +1,50 @@
+# The plug-in: one shared-code target (all of the product's code and JUCE, compiled once)
+# that the VST3 module, the tests and the benchmarks link.
+set(QUILLMERE_PRODUCT_NAME "Quillmere Zivozodi Zudarav")
+
+juce_add_plugin(Quillmere
+    PRODUCT_NAME "${QUILLMERE_PRODUCT_NAME}"
+    PLUGIN_NAME "${QUILLMERE_PRODUCT_NAME}"
+    DESCRIPTION "${QUILLMERE_PRODUCT_NAME}"
+    COMPANY_NAME "Quillmere DSP"
+    COMPANY_WEBSITE ""
+    COMPANY_EMAIL ""
+    BUNDLE_ID "com.quillmere.zivozodizudarav"
+    VERSION "${PROJECT_VERSION}"
+    PLUGIN_MANUFACTURER_CODE Qlmr
+    PLUGIN_CODE Qhtr
+    FORMATS VST3
+    VST3_CATEGORIES Fx
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    NEEDS_CURL TRUE
+    NEEDS_WEB_BROWSER FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_compile_definitions(Quillmere PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+target_include_directories(Quillmere PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_link_libraries(Quillmere
+    PRIVATE
+        juce::juce_audio_processors
+        juce::juce_gui_basics
+    PUBLIC
+        QuillmereEngine
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+if(TARGET QuillmereResources)
+    target_link_libraries(Quillmere PRIVATE QuillmereResources)
+endif()
+
+set(QUILLMERE_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Quillmere_artefacts/$<CONFIG>/VST3/${QUILLMERE_PRODUCT_NAME}.vst3")

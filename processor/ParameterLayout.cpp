@@ -1,0 +1,119 @@
+// The plug-in's twelve host parameters.
+#include "processor/ParameterLayout.h"
+
+#include "engine/ParameterMapping.h"
+
+namespace quillmere
+{
+
+namespace
+{
+constexpr int parameterVersionHint = 1;
+constexpr float shapeTriangle = 50.0f;
+constexpr float shapeSquare = 100.0f;
+constexpr float kilohertz = 1000.0f;
+constexpr float rateWithOneDecimalFrom = 10.0f; // Hz
+
+juce::ParameterID idOf (const char* id)
+{
+    return { id, parameterVersionHint };
+}
+
+/** The value texts ignore the host's maximum length, so a text is never shortened. */
+template <typename TextFunction>
+auto fullText (TextFunction textOf)
+{
+    return [textOf] (float value, int) { return textOf (value); };
+}
+
+std::unique_ptr<juce::AudioParameterFloat> percentage (const char* id, const char* name, float minimum,
+                                                       float defaultValue, juce::AudioParameterFloatAttributes attributes)
+{
+    return std::make_unique<juce::AudioParameterFloat> (idOf (id), name, juce::NormalisableRange<float> (minimum, 100.0f, 1.0f),
+                                                        defaultValue, attributes);
+}
+
+} // namespace
+
+juce::String speedText (float speedPosition)
+{
+    const auto rate = speedToRate (speedPosition);
+    return juce::String (rate, rate < rateWithOneDecimalFrom ? 2 : 1) + " Hz";
+}
+
+juce::String shapeText (float shape)
+{
+    const auto n = juce::roundToInt (shape);
+    if (n == 0)
+        return "Sine";
+    if (n == juce::roundToInt (shapeTriangle))
+        return "Triangle";
+    if (n == juce::roundToInt (shapeSquare))
+        return "Square";
+    return juce::String (n) + "%";
+}
+
+juce::String balanceText (float balance)
+{
+    const auto n = juce::roundToInt (balance);
+    if (n == 0)
+        return "Centre";
+    return n < 0 ? juce::String (-n) + "% Bass" : juce::String (n) + "% Treble";
+}
+
+juce::String crossoverText (float hz)
+{
+    if (hz < kilohertz)
+        return juce::String (juce::roundToInt (hz)) + " Hz";
+    return juce::String (hz / kilohertz, 1) + " kHz";
+}
+
+juce::NormalisableRange<float> crossoverRange()
+{
+    // The range spans exactly one decade, so the normalised value is the decade fraction.
+    return { minimumCrossoverHz, maximumCrossoverHz,
+             [] (float, float, float normalised) { return minimumCrossoverHz * std::pow (10.0f, normalised); },
+             [] (float, float, float hz)
+             { return std::log10 (juce::jlimit (minimumCrossoverHz, maximumCrossoverHz, hz) / minimumCrossoverHz); },
+             [] (float, float, float hz)
+             { return juce::jlimit (minimumCrossoverHz, maximumCrossoverHz, std::round (hz)); } };
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
+{
+    using Attributes = juce::AudioParameterFloatAttributes;
+    namespace ids = ParameterIds;
+
+    juce::StringArray noteNames;
+    for (const auto& division : noteDivisions)
+        noteNames.add (division.name);
+
+    constexpr int defaultNoteIndex = 2; // "1/8"
+    const auto lastSpeedPosition = static_cast<float> (speedScale.size() - 1);
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::tremoloOn), "Tremolo", true));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        idOf (ids::tremoloSpeed), "Tremolo Speed", juce::NormalisableRange<float> (0.0f, lastSpeedPosition), 4.0f,
+        Attributes().withStringFromValueFunction (fullText (speedText))));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids::tremoloNote), "Tremolo Note", noteNames,
+                                                              defaultNoteIndex));
+    layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::tremoloSync), "Tremolo Sync", false));
+    layout.add (percentage (ids::tremoloDepth, "Tremolo Depth", 0.0f, 60.0f, Attributes().withLabel ("%")));
+    layout.add (percentage (ids::tremoloShape, "Tremolo Shape", 0.0f, 0.0f,
+                            Attributes().withStringFromValueFunction (fullText (shapeText))));
+    layout.add (percentage (ids::tremoloStereo, "Tremolo Stereo", 0.0f, 0.0f, Attributes().withLabel ("%")));
+    layout.add (percentage (ids::tremoloBalance, "Tremolo Balance", -100.0f, 0.0f,
+                            Attributes().withStringFromValueFunction (fullText (balanceText))));
+    layout.add (percentage (ids::tremoloDrive, "Tremolo Drive", 0.0f, 0.0f, Attributes().withLabel ("%")));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        idOf (ids::tremoloCrossover), "Tremolo Crossover", crossoverRange(), 900.0f,
+        Attributes().withLabel ("Hz").withStringFromValueFunction (fullText (crossoverText))));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (ids::outputGain), "Output",
+                                                             juce::NormalisableRange<float> (-12.0f, 12.0f, 0.1f), 0.0f,
+                                                             Attributes().withLabel ("dB")));
+    layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::masterBypass), "Bypass", false));
+    return layout;
+}
+
+} // namespace quillmere

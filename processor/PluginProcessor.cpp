@@ -1,0 +1,313 @@
+// The host-facing processor and its block loop.
+#include "processor/PluginProcessor.h"
+
+#include "processor/ParameterLayout.h"
+
+namespace quillmere
+{
+
+namespace
+{
+constexpr float switchOnFrom = 0.5f; // on/off parameters count as on from this raw value
+constexpr float percent = 0.01f;
+constexpr const char* defaultProgramName = "Default";
+
+bool isOn (const std::atomic<float>* value) noexcept
+{
+    return value->load (std::memory_order_relaxed) >= switchOnFrom;
+}
+
+float valueOf (const std::atomic<float>* value) noexcept
+{
+    return value->load (std::memory_order_relaxed);
+}
+
+void setRamp (LinearRamp& ramp, float value, bool snap) noexcept
+{
+    if (snap)
+        ramp.setCurrentAndTargetValue (value);
+    else
+        ramp.setTargetValue (value);
+}
+
+int rampSteps (double sampleRate, double seconds) noexcept
+{
+    return static_cast<int> (std::floor (sampleRate * seconds));
+}
+} // namespace
+
+QuillmereEffectsAudioProcessor::QuillmereEffectsAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "Parameters", createParameterLayout())
+{
+    namespace ids = ParameterIds;
+    const auto rawValue = [this] (const char* id) { return parameters.getRawParameterValue (id); };
+    raw = { rawValue (ids::tremoloOn),      rawValue (ids::tremoloSpeed),     rawValue (ids::tremoloNote),
+            rawValue (ids::tremoloSync),    rawValue (ids::tremoloDepth),     rawValue (ids::tremoloShape),
+            rawValue (ids::tremoloStereo),  rawValue (ids::tremoloBalance),   rawValue (ids::tremoloDrive),
+            rawValue (ids::tremoloCrossover), rawValue (ids::outputGain),     rawValue (ids::masterBypass) };
+
+    parameters.addParameterListener (ids::tremoloOn, this);
+    parameters.addParameterListener (ids::masterBypass, this);
+}
+
+QuillmereEffectsAudioProcessor::~QuillmereEffectsAudioProcessor()
+{
+    parameters.removeParameterListener (ParameterIds::tremoloOn, this);
+    parameters.removeParameterListener (ParameterIds::masterBypass, this);
+    cancelPendingUpdate();
+}
+
+const juce::String QuillmereEffectsAudioProcessor::getName() const
+{
+    return JucePlugin_Name;
+}
+
+void QuillmereEffectsAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    currentSampleRate = sampleRate;
+    engineChannels = getTotalNumInputChannels() < 1 ? 1 : std::min (getTotalNumInputChannels(), HarmonicTremolo::maxChannels);
+
+    engine.prepare (sampleRate);
+
+    wetAmount.reset (rampSteps (sampleRate, switchRampSeconds));
+    effectAmount.reset (rampSteps (sampleRate, switchRampSeconds));
+    gainRamp.reset (rampSteps (sampleRate, gainRampSeconds));
+
+    updateEngineParameters (readHostTiming(), true);
+
+    if (getLatencySamples() != 0)
+        setLatencySamples (0);
+
+    prepared = true;
+}
+
+void QuillmereEffectsAudioProcessor::releaseResources() {}
+
+void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    const auto numSamples = buffer.getNumSamples();
+    const auto totalIn = getTotalNumInputChannels();
+    for (auto ch = totalIn; ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    const auto n = std::min ({ buffer.getNumChannels(), engineChannels, totalIn });
+    if (n <= 0 || ! prepared)
+        return;
+
+    updateEngineParameters (readHostTiming(), false);
+
+    float* subBlock[HarmonicTremolo::maxChannels] {};
+    float dry[HarmonicTremolo::maxChannels][subBlockSize];
+    auto engineProducedNonFinite = false;
+
+    for (int start = 0; start < numSamples; start += subBlockSize)
+    {
+        const auto m = std::min (subBlockSize, numSamples - start);
+
+        for (int ch = 0; ch < n; ++ch)
+        {
+            subBlock[ch] = buffer.getWritePointer (ch, start);
+            std::copy (subBlock[ch], subBlock[ch] + m, dry[ch]);
+            for (int i = 0; i < m; ++i)
+                if (! std::isfinite (subBlock[ch][i]))
+                    subBlock[ch][i] = 0.0f;
+        }
+
+        const auto wetStart = wetAmount.getCurrentValue();
+        wetAmount.skip (m);
+        const auto wetEnd = wetAmount.getCurrentValue();
+
+        engine.process (subBlock, n, m, wetStart, wetEnd);
+
+        for (int i = 0; i < m; ++i)
+        {
+            const auto gain = gainRamp.getNextValue();
+            const auto amount = effectAmount.getNextValue();
+
+            for (int ch = 0; ch < n; ++ch)
+            {
+                auto wet = subBlock[ch][i];
+                if (! std::isfinite (wet))
+                {
+                    wet = 0.0f;
+                    engineProducedNonFinite = true;
+                }
+
+                const auto out = dry[ch][i] + amount * (gain * wet - dry[ch][i]);
+                subBlock[ch][i] = std::isfinite (out) ? out : 0.0f;
+            }
+        }
+    }
+
+    if (engineProducedNonFinite)
+        engine.reset();
+}
+
+HostTiming QuillmereEffectsAudioProcessor::readHostTiming() const
+{
+    HostTiming timing;
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
+                timing.bpm = *bpm;
+
+            if (const auto ppq = position->getPpqPosition())
+            {
+                timing.ppqPosition = *ppq;
+                timing.isPlaying = position->getIsPlaying();
+            }
+        }
+    }
+    return timing;
+}
+
+void QuillmereEffectsAudioProcessor::updateEngineParameters (const HostTiming& timing, bool snap) noexcept
+{
+    const auto synced = isOn (raw.tremoloSync);
+    const auto note = noteIndexFor (valueOf (raw.tremoloNote));
+
+    const auto rate = synced ? syncedRate (timing.bpm, note)
+                             : static_cast<double> (speedToRate (valueOf (raw.tremoloSpeed)));
+    engine.targetIncrement = std::clamp (rate, minimumRateHz, maximumRateHz) / engine.getSampleRate();
+
+    const auto depth = valueOf (raw.tremoloDepth) * percent;
+    if (snap)
+    {
+        engine.currentIncrement = engine.targetIncrement;
+        engine.depth.setCurrentAndTargetValue (depth);
+    }
+    else
+    {
+        engine.depth.setTargetValue (depth);
+    }
+
+    // Balance and drive always ramp, also after a prepare.
+    engine.balance.setTargetValue (std::clamp (valueOf (raw.tremoloBalance) * percent, -1.0f, 1.0f));
+    engine.drive.setTargetValue (std::clamp (valueOf (raw.tremoloDrive) * percent, 0.0f, 1.0f));
+
+    engine.shape = std::clamp (valueOf (raw.tremoloShape) * percent, 0.0f, 1.0f);
+    engine.stereo = std::clamp (valueOf (raw.tremoloStereo) * percent, 0.0f, 1.0f);
+    engine.targetCrossover = std::clamp (static_cast<double> (valueOf (raw.tremoloCrossover)),
+                                         static_cast<double> (minimumCrossoverHz),
+                                         static_cast<double> (maximumCrossoverHz));
+
+    if (synced && timing.isPlaying)
+    {
+        engine.currentIncrement = engine.targetIncrement;
+        engine.phase = lockedPhase (timing.ppqPosition, note);
+    }
+
+    setRamp (wetAmount, isOn (raw.tremoloOn) ? 1.0f : 0.0f, snap);
+    setRamp (gainRamp, juce::Decibels::decibelsToGain (valueOf (raw.outputGain)), snap);
+    setRamp (effectAmount, isOn (raw.masterBypass) ? 0.0f : 1.0f, snap);
+}
+
+double QuillmereEffectsAudioProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+
+bool QuillmereEffectsAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+
+bool QuillmereEffectsAudioProcessor::producesMidi() const
+{
+    return false;
+}
+
+bool QuillmereEffectsAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+
+juce::AudioProcessorParameter* QuillmereEffectsAudioProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (ParameterIds::masterBypass);
+}
+
+juce::AudioProcessorEditor* QuillmereEffectsAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool QuillmereEffectsAudioProcessor::hasEditor() const
+{
+    return true;
+}
+
+int QuillmereEffectsAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+
+int QuillmereEffectsAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
+
+void QuillmereEffectsAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String QuillmereEffectsAudioProcessor::getProgramName (int index)
+{
+    return index == 0 ? defaultProgramName : "";
+}
+
+void QuillmereEffectsAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void QuillmereEffectsAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void QuillmereEffectsAudioProcessor::setStateInformation (const void*, int) {}
+
+bool QuillmereEffectsAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& in = layouts.getMainInputChannelSet();
+    return in == layouts.getMainOutputChannelSet()
+           && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+}
+
+void QuillmereEffectsAudioProcessor::parameterChanged (const juce::String& parameterID, float)
+{
+    lastSwitchChanged = parameterID == ParameterIds::masterBypass ? bypassSwitchChanged : tremoloSwitchChanged;
+    triggerAsyncUpdate();
+}
+
+void QuillmereEffectsAudioProcessor::handleAsyncUpdate()
+{
+    auto* tremolo = parameters.getParameter (ParameterIds::tremoloOn);
+    auto* bypass = parameters.getParameter (ParameterIds::masterBypass);
+    if (tremolo == nullptr || bypass == nullptr)
+        return;
+
+    const auto on = tremolo->getValue() >= switchOnFrom;
+    const auto bypassed = bypass->getValue() >= switchOnFrom;
+    if (on != bypassed)
+        return;
+
+    auto* target = tremolo;
+    auto value = bypassed ? 0.0f : 1.0f;
+    if (lastSwitchChanged != bypassSwitchChanged)
+    {
+        target = bypass;
+        value = on ? 0.0f : 1.0f;
+    }
+
+    target->beginChangeGesture();
+    target->setValueNotifyingHost (value);
+    target->endChangeGesture();
+}
+
+} // namespace quillmere
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new quillmere::QuillmereEffectsAudioProcessor();
+}

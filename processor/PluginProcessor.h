@@ -1,0 +1,99 @@
+// The host-facing processor: identity, buses, the twelve parameters, the block loop around the
+// harmonic tremolo engine, the linked Tremolo and Bypass switches, programs and state.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "engine/HarmonicTremolo.h"
+#include "engine/ParameterMapping.h"
+
+namespace quillmere
+{
+
+class QuillmereEffectsAudioProcessor : public juce::AudioProcessor,
+                                       private juce::AudioProcessorValueTreeState::Listener,
+                                       private juce::AsyncUpdater
+{
+public:
+    QuillmereEffectsAudioProcessor();
+    ~QuillmereEffectsAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static constexpr double tailSeconds = 12.0;
+    static constexpr int subBlockSize = HarmonicTremolo::maxSubBlockSize;
+    static constexpr double switchRampSeconds = 0.02; // tremolo on/off and bypass
+    static constexpr double gainRampSeconds = 0.03;
+
+    /** The engine as the block loop left it, for inspection. */
+    const HarmonicTremolo& getEngine() const noexcept { return engine; }
+
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    struct RawParameterValues
+    {
+        std::atomic<float>* tremoloOn;
+        std::atomic<float>* tremoloSpeed;
+        std::atomic<float>* tremoloNote;
+        std::atomic<float>* tremoloSync;
+        std::atomic<float>* tremoloDepth;
+        std::atomic<float>* tremoloShape;
+        std::atomic<float>* tremoloStereo;
+        std::atomic<float>* tremoloBalance;
+        std::atomic<float>* tremoloDrive;
+        std::atomic<float>* tremoloCrossover;
+        std::atomic<float>* outputGain;
+        std::atomic<float>* masterBypass;
+    };
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void handleAsyncUpdate() override;
+
+    HostTiming readHostTiming() const;
+    void updateEngineParameters (const HostTiming& timing, bool snap) noexcept;
+
+    // Which linked switch the user changed last; written on any thread, read on the message thread.
+    enum SwitchChanged
+    {
+        noSwitchChanged = 0,
+        tremoloSwitchChanged = 1,
+        bypassSwitchChanged = 2
+    };
+    std::atomic<int> lastSwitchChanged { noSwitchChanged };
+
+    RawParameterValues raw;
+    double currentSampleRate = 48000.0;
+    int engineChannels = HarmonicTremolo::maxChannels;
+    bool prepared = false;
+    HarmonicTremolo engine;
+    LinearRamp wetAmount { 0.0f }, gainRamp { 0.0f }, effectAmount { 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEffectsAudioProcessor)
+};
+
+} // namespace quillmere

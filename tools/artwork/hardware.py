@@ -1,0 +1,113 @@
+"""Name plate and screws, modelled as height, colour and gloss on the faceplate."""
+
+import numpy as np
+
+import geometry as g
+import material as m
+from canvas import Canvas
+
+PLATE = g.Rect(560, 44, 480, 104)  # design pixels
+PLATE_RADIUS = 7.0
+PLATE_BEVEL = 3.0  # artwork pixels
+PLATE_HEIGHT = 5.0
+PLATE_METAL = np.array([0.74, 0.72, 0.68], np.float32)  # brushed nickel silver
+PLATE_GLOSS = 0.35
+ENGRAVING = np.array([0.07, 0.05, 0.05], np.float32)  # black enamel fill
+ENGRAVING_DEPTH = 1.2
+PRODUCT_SIZE = 38.0
+MAKER_SIZE = 14.0
+MAKER_TRACKING = 0.35
+PRODUCT_Y = 84.0  # cap centre of the product name
+MAKER_Y = 124.0
+RULE_Y = 106.0  # the engraved rule between the two lines
+RULE_HALF_WIDTH = 150.0
+SHADOW_OFFSET = (5.0, 8.0)  # artwork pixels
+SHADOW_BLUR = 6.0
+SHADOW_STRENGTH = 0.6
+
+PANEL_SCREWS = [(34, 34), (1566, 34), (34, 686), (1566, 686)]
+PANEL_SCREW_RADIUS = 8.5
+PLATE_SCREW_INSET = 11.0
+PLATE_SCREW_RADIUS = 4.2
+SCREW_METAL = np.array([0.62, 0.62, 0.64], np.float32)
+SCREW_GLOSS = 0.6
+SCREW_DOME = 0.35  # dome height per unit radius
+
+
+def plate_masks():
+    c = Canvas(0, 0, g.DESIGN_WIDTH, g.DESIGN_HEIGHT)
+    c.rounded_rect(PLATE, PLATE_RADIUS)
+    shape = np.asarray(c.result(), np.float32) / 255
+    t = Canvas(0, 0, g.DESIGN_WIDTH, g.DESIGN_HEIGHT)
+    cx = PLATE.x + PLATE.w / 2
+    t.text_centred(g.PRODUCT_NAME, PRODUCT_SIZE, cx, PRODUCT_Y)
+    t.text_centred(g.MAKER_NAME, MAKER_SIZE, cx, MAKER_Y, MAKER_TRACKING)
+    t.line([(cx - RULE_HALF_WIDTH, RULE_Y), (cx + RULE_HALF_WIDTH, RULE_Y)], 1.2)
+    text = np.asarray(t.result(), np.float32) / 255
+    return shape, text
+
+
+def screw_field(shape, centres, radius, slot_angles):
+    """Height and coverage of pan-head cross screws."""
+    h, w = shape
+    height = np.zeros(shape, np.float32)
+    cover = np.zeros(shape, np.float32)
+    rp = radius * g.ASSET_SCALE
+    for (cx, cy), angle in zip(centres, slot_angles):
+        px, py = cx * g.ASSET_SCALE, cy * g.ASSET_SCALE
+        x0, x1 = int(px - rp - 3), int(px + rp + 4)
+        y0, y1 = int(py - rp - 3), int(py + rp + 4)
+        yy, xx = np.mgrid[y0:y1, x0:x1].astype(np.float32)
+        dx, dy = (xx - px) / rp, (yy - py) / rp
+        r = np.sqrt(dx * dx + dy * dy)
+        inside = np.clip((1 - r) * rp + 0.5, 0, 1)
+        dome = np.sqrt(np.clip(1 - r * r, 0, 1)) * SCREW_DOME * rp
+        ca, sa = np.cos(angle), np.sin(angle)
+        u, v = dx * ca + dy * sa, -dx * sa + dy * ca
+        slot_w, slot_l = 0.13, 0.62
+        cross = ((np.abs(u) < slot_w) & (np.abs(v) < slot_l)) | ((np.abs(v) < slot_w) & (np.abs(u) < slot_l))
+        dome = np.where(cross, dome * 0.2, dome)
+        height[y0:y1, x0:x1] = np.maximum(height[y0:y1, x0:x1], dome * inside)
+        cover[y0:y1, x0:x1] = np.maximum(cover[y0:y1, x0:x1], inside)
+    return height, cover
+
+
+def plate_screw_centres():
+    i = PLATE_SCREW_INSET
+    p = PLATE
+    return [(p.x + i, p.y + i), (p.x + p.w - i, p.y + i), (p.x + i, p.y + p.h - i), (p.x + p.w - i, p.y + p.h - i)]
+
+
+def apply(rng, height, albedo, gloss):
+    """Adds the plate and screws to the faceplate fields; returns the cast shadow factor."""
+    shape = height.shape
+    plate, text = plate_masks()
+    bevel = np.clip(m.blur(plate, PLATE_BEVEL), 0, 1) * plate
+    brushed = m.blur(rng.standard_normal(shape).astype(np.float32), 0.7)
+    streaks = np.cumsum(brushed, axis=1)  # long horizontal strokes of the brush
+    streaks = streaks - m.blur(streaks, 12.0)
+    streaks /= streaks.std() + 1e-9
+    metal = PLATE_METAL[None, None, :] * (1 + 0.025 * streaks[..., None])
+    height[:] = height * (1 - plate) + bevel * PLATE_HEIGHT - text * ENGRAVING_DEPTH
+    face = metal * (1 - text[..., None]) + ENGRAVING[None, None, :] * text[..., None]
+    albedo[:] = albedo * (1 - plate[..., None]) + face * plate[..., None]
+    gloss[:] = gloss * (1 - plate) + PLATE_GLOSS * (1 - text) * plate
+
+    centres = PANEL_SCREWS + plate_screw_centres()
+    radii = [PANEL_SCREW_RADIUS] * len(PANEL_SCREWS) + [PLATE_SCREW_RADIUS] * 4
+    screws_h = np.zeros(shape, np.float32)
+    screws_c = np.zeros(shape, np.float32)
+    for c, r in zip(centres, radii):
+        sh, sc = screw_field(shape, [c], r, [rng.uniform(0, np.pi)])
+        screws_h = np.maximum(screws_h, sh)
+        screws_c = np.maximum(screws_c, sc)
+    height[:] = np.where(screws_c > 0, height * (1 - screws_c) + (screws_h + PLATE_HEIGHT * plate) * screws_c,
+                         height)
+    albedo[:] = albedo * (1 - screws_c[..., None]) + SCREW_METAL[None, None, :] * screws_c[..., None]
+    gloss[:] = gloss * (1 - screws_c) + SCREW_GLOSS * screws_c
+
+    caster = np.maximum(plate, screws_c)
+    ox, oy = (round(v) for v in SHADOW_OFFSET)
+    moved = np.roll(np.roll(caster, oy, axis=0), ox, axis=1)
+    shadow = np.clip(m.blur(moved, SHADOW_BLUR), 0, 1) * (1 - caster)
+    return 1 - SHADOW_STRENGTH * shadow

@@ -1,0 +1,132 @@
+"""The faceplate images: background, lit numerals, alternate speed scale."""
+
+import numpy as np
+from PIL import Image
+
+import geometry as g
+import hardware
+import legends
+import material as m
+from canvas import Canvas
+
+SEED = 22  # the same paint, grain and brush strokes on every run
+JPEG_QUALITY = 88
+LIT_CORE = np.array([1.0, 0.90, 0.66], np.float32)  # the numeral itself, glowing
+LIT_GLOW = np.array([1.0, 0.55, 0.16], np.float32)  # the warm halo around it
+LIT_GLOW_SIGMA = 2.2  # artwork pixels
+LIT_GLOW_GAIN = 0.9
+LIT_PATCH_GROW = 3.0  # design pixels around a label; the editor cuts out 2
+ALT_PATCH_GROW = 1.0  # design pixels around an alternate patch
+
+
+def mask_array(canvas):
+    return np.asarray(canvas.result(), np.float32) / 255
+
+
+def ink_masks(knobs):
+    common = legends.full_canvas()
+    legends.draw_common(common, knobs)
+    speed = knobs[0]
+    main, alt = legends.full_canvas(), legends.full_canvas()
+    legends.draw_speed(main, speed, alternate=False)
+    legends.draw_speed(alt, speed, alternate=True)
+    c = mask_array(common)
+    return np.maximum(c, mask_array(main)), np.maximum(c, mask_array(alt))
+
+
+class Faceplate:
+    """Renders the faceplate for any ink mask with the same paint, plate, screws and grain."""
+
+    def __init__(self):
+        rng = np.random.default_rng(SEED)
+        shape = (g.DESIGN_HEIGHT * g.ASSET_SCALE, g.DESIGN_WIDTH * g.ASSET_SCALE)
+        self.shape = shape
+        self.height = m.wrinkle_height(rng, shape)
+        self.paint = m.paint_albedo(rng, shape)
+        self.coverage_noise = m.band_noise(rng, shape, 1.2, 6.0)
+        self.grain = m.grain(rng, shape)
+        self.falloff = m.falloff(shape)
+        self.hardware_rng_state = rng.bit_generator.state
+
+    def render(self, ink):
+        coverage = ink * np.clip(0.93 + 0.07 * self.coverage_noise, 0, 1)
+        albedo = self.paint * (1 - coverage[..., None]) + m.INK[None, None, :] * coverage[..., None]
+        gloss = m.PAINT_GLOSS * (1 - coverage) + m.INK_GLOSS * coverage
+        height = self.height.copy()
+        rng = np.random.default_rng()
+        rng.bit_generator.state = self.hardware_rng_state
+        shadow = hardware.apply(rng, height, albedo, gloss)
+        rgb = m.shade(height, albedo, gloss) * shadow[..., None] * self.falloff
+        rgb += self.grain
+        return np.stack([m.blur(rgb[..., i], 0.55) for i in range(3)], axis=-1)
+
+
+def px_box(rect):
+    """A design rectangle as artwork pixel bounds, rounded outward."""
+    s = g.ASSET_SCALE
+    x0, y0 = int(np.floor(rect.x * s)), int(np.floor(rect.y * s))
+    x1, y1 = int(np.ceil((rect.x + rect.w) * s)), int(np.ceil((rect.y + rect.h) * s))
+    return slice(max(y0, 0), y1), slice(max(x0, 0), x1)
+
+
+def label_mask(label):
+    """The ink of one label on a small canvas around it, with its pixel box."""
+    area = label.rect.grown(LIT_PATCH_GROW)
+    box = px_box(area)
+    c = Canvas(box[1].start / g.ASSET_SCALE, box[0].start / g.ASSET_SCALE,
+               (box[1].stop - box[1].start) / g.ASSET_SCALE, (box[0].stop - box[0].start) / g.ASSET_SCALE)
+    legends.draw_label(c, label)
+    return box, mask_array(c)
+
+
+def glow(base, mask):
+    halo = m.blur(np.pad(mask, 12), LIT_GLOW_SIGMA)[12:-12, 12:-12]
+    lit = base * (1 - 0.85 * mask[..., None]) + LIT_CORE * mask[..., None]
+    return lit + LIT_GLOW * (LIT_GLOW_GAIN * halo)[..., None]
+
+
+def lit_layer(base, labels, underlay=()):
+    """RGBA: each label glowing on an opaque copy of the base, transparent elsewhere."""
+    out = np.zeros(base.shape[:2] + (4,), np.float32)
+    for rect in underlay:
+        box = px_box(rect.grown(ALT_PATCH_GROW))
+        out[box + (slice(0, 3),)] = base[box]
+        out[box + (3,)] = 1
+    for label in labels:
+        box, mask = label_mask(label)
+        out[box + (slice(0, 3),)] = glow(base[box], mask)
+        out[box + (3,)] = 1
+    return out
+
+
+def patch_layer(base, rects):
+    out = np.zeros(base.shape[:2] + (4,), np.float32)
+    for rect in rects:
+        box = px_box(rect.grown(ALT_PATCH_GROW))
+        out[box + (slice(0, 3),)] = base[box]
+        out[box + (3,)] = 1
+    return out
+
+
+def save_png(rgba, path):
+    Image.fromarray(m.to_srgb8(rgba), "RGBA").save(path, optimize=True)
+
+
+def build(knobs, out_dir):
+    """Writes panel_bg.jpg, panel_lit.png, panel_alt.png and panel_lit_alt.png; returns the decoded background."""
+    ink_main, ink_alt = ink_masks(knobs)
+    plate = Faceplate()
+    main = plate.render(ink_main)
+    alt = plate.render(ink_alt)
+    bg_path = out_dir / "panel_bg.jpg"
+    Image.fromarray(m.to_srgb8(main), "RGB").save(bg_path, quality=JPEG_QUALITY, optimize=True)
+    # Overlays start from the decoded JPEG, so their patches match the background the editor draws.
+    decoded = np.asarray(Image.open(bg_path).convert("RGB"), np.float32) / 255
+    alt_decoded = decoded + (alt - main)
+
+    main_labels = [label for k in knobs for label in k.labels]
+    speed = knobs[0]
+    save_png(lit_layer(decoded, main_labels), out_dir / "panel_lit.png")
+    save_png(patch_layer(alt_decoded, speed.alternate.patches), out_dir / "panel_alt.png")
+    save_png(lit_layer(alt_decoded, speed.alternate.labels, speed.alternate.patches), out_dir / "panel_lit_alt.png")
+    return decoded

@@ -1,0 +1,271 @@
+// The commands of quillmere-host.
+#include "HostCommands.h"
+
+#include <unistd.h>
+
+namespace quillmere::host
+{
+
+namespace
+{
+constexpr int outputBitsPerSample = 32; // JUCE writes 32-bit WAV data as IEEE float
+constexpr int progressBarWidth = 40;
+constexpr double secondsPerMinute = 60.0;
+constexpr int64_t progressMinimumSamples = 1 << 20; // shorter renders need no progress bar
+
+/** Simulated transport: a tempo, and a position that advances with each block while playing. */
+class SimulatedPlayHead final : public juce::AudioPlayHead
+{
+public:
+    SimulatedPlayHead (double bpmToUse, double startPpq, bool isPlaying, double rate)
+        : bpm (bpmToUse), start (startPpq), playing (isPlaying), sampleRate (rate)
+    {
+    }
+
+    void setSamplePosition (int64_t samples) { samplePosition = samples; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        info.setTimeInSamples (samplePosition);
+        info.setPpqPosition (playing ? start + static_cast<double> (samplePosition) / sampleRate * bpm / secondsPerMinute
+                                     : start);
+        return info;
+    }
+
+private:
+    double bpm, start;
+    bool playing;
+    double sampleRate;
+    int64_t samplePosition = 0;
+};
+
+juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockSize,
+                         std::unique_ptr<juce::AudioPluginInstance>& instance)
+{
+    if (! bundle.exists())
+        return juce::Result::fail ("no such bundle: " + bundle.getFullPathName());
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle.getFullPathName());
+    if (types.isEmpty())
+        return juce::Result::fail ("no VST3 plug-in in " + bundle.getFullPathName());
+
+    juce::String error;
+    instance = format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return juce::Result::fail ("cannot load " + bundle.getFullPathName() + ": " + error);
+    return juce::Result::ok();
+}
+
+/** The ID the VST3 wrapper gives a parameter: the hash of its string ID, positive for every host. */
+juce::String vst3IdFor (const juce::String& parameterId)
+{
+    constexpr auto positiveMask = 0x7fffffffu;
+    return juce::String (static_cast<juce::uint32> (parameterId.hashCode()) & positiveMask);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
+{
+    const auto wanted = vst3IdFor (id);
+    for (auto* parameter : instance.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == wanted)
+                return parameter;
+    return nullptr;
+}
+
+/** The normalised value for a value typed in the parameter's own units; fails outside its range. */
+juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const ParameterSetting& setting, float& result)
+{
+    const auto outOfRange = juce::Result::fail ("value out of range for " + setting.id + ": " + setting.value);
+    const auto text = setting.value.trim();
+
+    if (parameter.isDiscrete())
+    {
+        const auto lastStep = parameter.getNumSteps() - 1;
+        for (int step = 0; step <= lastStep; ++step)
+        {
+            const auto value = static_cast<float> (step) / static_cast<float> (lastStep);
+            if (text.equalsIgnoreCase (parameter.getText (value, 0)))
+            {
+                result = value;
+                return juce::Result::ok();
+            }
+        }
+
+        if (! text.containsOnly ("0123456789") || text.isEmpty() || text.getIntValue() > lastStep)
+            return outOfRange;
+        result = static_cast<float> (text.getIntValue()) / static_cast<float> (lastStep);
+        return juce::Result::ok();
+    }
+
+    if (! text.containsOnly ("+-.0123456789eE") || text.isEmpty())
+        return juce::Result::fail ("not a number for " + setting.id + ": " + setting.value);
+
+    // The plug-in clamps what it reads, so a value beyond an end reads the same as one a little
+    // nearer the middle; a value exactly at an end does not.
+    const auto value = text.getDoubleValue();
+    const auto nudge = std::max (std::abs (value), 1.0) * 1.0e-4;
+    result = parameter.getValueForText (juce::String (value));
+    if ((result >= 1.0f && parameter.getValueForText (juce::String (value - nudge)) >= 1.0f)
+        || (result <= 0.0f && parameter.getValueForText (juce::String (value + nudge)) <= 0.0f))
+        return outOfRange;
+    return juce::Result::ok();
+}
+
+const char* layoutName (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() ? "mono" : "stereo";
+}
+
+void showProgress (int64_t done, int64_t total)
+{
+    const auto filled = static_cast<int> (progressBarWidth * done / std::max<int64_t> (total, 1));
+    std::fprintf (stderr, "\r[%s%s] %3d%%", juce::String::repeatedString ("#", filled).toRawUTF8(),
+                  juce::String::repeatedString (" ", progressBarWidth - filled).toRawUTF8(),
+                  static_cast<int> (100 * done / std::max<int64_t> (total, 1)));
+    if (done == total)
+        std::fprintf (stderr, "\n");
+}
+} // namespace
+
+juce::Result showInfo (const juce::File& bundle)
+{
+    constexpr double infoSampleRate = 48000.0;
+    constexpr int infoBlockSize = 512;
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    if (auto loaded = loadPlugin (bundle, infoSampleRate, infoBlockSize, instance); loaded.failed())
+        return loaded;
+
+    const auto description = instance->getPluginDescription();
+    std::printf ("name: %s\n", description.name.toRawUTF8());
+    std::printf ("vendor: %s\n", description.manufacturerName.toRawUTF8());
+    std::printf ("version: %s\n", description.version.toRawUTF8());
+    std::printf ("category: %s\n", description.category.toRawUTF8());
+    std::printf ("format: %s\n", description.pluginFormatName.toRawUTF8());
+    std::printf ("midi input: %s\n", description.isInstrument || instance->acceptsMidi() ? "yes" : "no");
+    std::printf ("latency: %d\n", instance->getLatencySamples());
+    std::printf ("tail: %g s\n", instance->getTailLengthSeconds());
+
+    const juce::AudioChannelSet sets[] { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo() };
+    for (const auto& in : sets)
+        for (const auto& out : sets)
+        {
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (in);
+            layout.outputBuses.add (out);
+            std::printf ("layout %s/%s: %s\n", layoutName (in), layoutName (out),
+                         instance->checkBusesLayoutSupported (layout) ? "accepted" : "refused");
+        }
+
+    const auto& parameters = instance->getParameters();
+    std::printf ("parameters: %d\n", parameters.size());
+    for (auto* parameter : parameters)
+        std::printf ("parameter %d: %s | unit: %s | default: %s | current: %s\n", parameter->getParameterIndex(),
+                     parameter->getName (256).toRawUTF8(), parameter->getLabel().toRawUTF8(),
+                     parameter->getText (parameter->getDefaultValue(), 256).toRawUTF8(),
+                     parameter->getCurrentValueAsText().toRawUTF8());
+
+    std::printf ("programs: %d\n", instance->getNumPrograms());
+    for (int i = 0; i < instance->getNumPrograms(); ++i)
+        std::printf ("program %d: %s\n", i, instance->getProgramName (i).toRawUTF8());
+    return juce::Result::ok();
+}
+
+juce::Result render (const juce::File& bundle, const RenderOptions& options)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+    if (reader == nullptr)
+        return juce::Result::fail ("cannot read audio file: " + options.input.getFullPathName());
+
+    const auto channels = static_cast<int> (reader->numChannels);
+    if (channels < 1 || channels > 2)
+        return juce::Result::fail ("only mono and stereo files can be rendered: " + options.input.getFullPathName());
+    if (options.blockSize < 1)
+        return juce::Result::fail ("the block size must be at least 1");
+
+    const auto sampleRate = options.sampleRate > 0.0 ? options.sampleRate : reader->sampleRate;
+    const auto length = static_cast<int> (reader->lengthInSamples);
+    juce::AudioBuffer<float> audio (channels, length);
+    reader->read (&audio, 0, length, 0, true, channels > 1);
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    if (auto loaded = loadPlugin (bundle, sampleRate, options.blockSize, instance); loaded.failed())
+        return loaded;
+
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    if (! instance->setBusesLayout (layout))
+        return juce::Result::fail (juce::String ("the plug-in refuses ") + layoutName (set) + " audio");
+
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
+    for (const auto& setting : options.settings)
+    {
+        auto* parameter = findParameter (*instance, setting.id);
+        if (parameter == nullptr)
+            return juce::Result::fail ("unknown parameter: " + setting.id);
+
+        float normalised = 0.0f;
+        if (auto parsed = normalisedValueFor (*parameter, setting, normalised); parsed.failed())
+            return parsed;
+        values.emplace_back (parameter, normalised);
+    }
+
+    SimulatedPlayHead playHead (options.bpm, options.startPosition, options.playing, sampleRate);
+    instance->setPlayHead (&playHead);
+    instance->prepareToPlay (sampleRate, options.blockSize);
+
+    for (auto [parameter, value] : values)
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
+
+    const auto showBar = isatty (fileno (stderr)) != 0 && length >= progressMinimumSamples;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < length; start += options.blockSize)
+    {
+        const auto count = std::min (options.blockSize, length - start);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), channels, start, count);
+        playHead.setSamplePosition (start);
+        instance->processBlock (block, midi);
+        midi.clear();
+        if (showBar)
+            showProgress (start + count, length);
+    }
+    instance->releaseResources();
+
+    // Written beside the target and moved into place, so a failed write leaves no partial file.
+    juce::TemporaryFile temporary (options.output);
+    {
+        auto stream = temporary.getFile().createOutputStream();
+        if (stream == nullptr)
+            return juce::Result::fail ("cannot write " + options.output.getFullPathName());
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (channels), outputBitsPerSample, {}, 0));
+        if (writer == nullptr)
+            return juce::Result::fail ("cannot write " + options.output.getFullPathName());
+        stream.release(); // the writer owns it now
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, length))
+            return juce::Result::fail ("cannot write " + options.output.getFullPathName());
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot write " + options.output.getFullPathName());
+    return juce::Result::ok();
+}
+
+} // namespace quillmere::host

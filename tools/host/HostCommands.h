@@ -1,0 +1,35 @@
+// The commands of quillmere-host: load a VST3 bundle through JUCE's hosting code, as a DAW does,
+// and show what it declares or run a WAV file through it.
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quillmere::host
+{
+
+/** A parameter value as the user typed it: the parameter's ID and a value in its own units. */
+struct ParameterSetting
+{
+    juce::String id;
+    juce::String value;
+};
+
+struct RenderOptions
+{
+    juce::File input, output;
+    std::vector<ParameterSetting> settings;
+    int blockSize = 512;
+    double sampleRate = 0.0; // 0: the input file's rate
+    double bpm = 120.0;
+    double startPosition = 0.0; // quarter notes
+    bool playing = false;
+};
+
+/** Prints the bundle's identity, bus layouts, parameters and programs. */
+juce::Result showInfo (const juce::File& bundle);
+
+/** Processes a WAV file through the bundle and writes a 32-bit float WAV; writes nothing on error. */
+juce::Result render (const juce::File& bundle, const RenderOptions& options);
+
+} // namespace quillmere::host

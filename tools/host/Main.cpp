@@ -1,0 +1,102 @@
+// quillmere-host: a command-line VST3 host for the plug-in, built on JUCE's own hosting code.
+//
+//   quillmere-host info BUNDLE
+//   quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]
+//                  [--bpm B] [--position PPQ] [--playing]
+#include "HostCommands.h"
+
+namespace
+{
+constexpr const char* usage =
+    "usage: quillmere-host info BUNDLE\n"
+    "       quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]\n"
+    "                      [--bpm B] [--position PPQ] [--playing]\n";
+
+juce::File fileFromArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+bool isNumber (const juce::String& text)
+{
+    return text.isNotEmpty() && text.containsOnly ("+-.0123456789eE");
+}
+
+juce::Result parseRenderOptions (const juce::StringArray& args, quillmere::host::RenderOptions& options)
+{
+    options.input = fileFromArgument (args[2]);
+    options.output = fileFromArgument (args[3]);
+
+    for (int i = 4; i < args.size(); ++i)
+    {
+        const auto& flag = args[i];
+        if (flag == "--playing")
+        {
+            options.playing = true;
+            continue;
+        }
+
+        if (i + 1 >= args.size())
+            return juce::Result::fail ("missing value after " + flag);
+        const auto value = args[++i];
+
+        if (flag == "--set")
+        {
+            if (! value.contains ("="))
+                return juce::Result::fail ("--set needs ID=VALUE, not " + value);
+            options.settings.push_back ({ value.upToFirstOccurrenceOf ("=", false, false).trim(),
+                                          value.fromFirstOccurrenceOf ("=", false, false).trim() });
+            continue;
+        }
+
+        if (! isNumber (value))
+            return juce::Result::fail ("not a number after " + flag + ": " + value);
+
+        if (flag == "--block")
+            options.blockSize = value.getIntValue();
+        else if (flag == "--sample-rate" && value.getDoubleValue() > 0.0)
+            options.sampleRate = value.getDoubleValue();
+        else if (flag == "--bpm" && value.getDoubleValue() > 0.0)
+            options.bpm = value.getDoubleValue();
+        else if (flag == "--position")
+            options.startPosition = value.getDoubleValue();
+        else
+            return juce::Result::fail ("unknown option or bad value: " + flag + " " + value);
+    }
+    return juce::Result::ok();
+}
+
+juce::Result run (const juce::StringArray& args)
+{
+    if (args[0] == "info" && args.size() == 2)
+        return quillmere::host::showInfo (fileFromArgument (args[1]));
+
+    if (args[0] == "render" && args.size() >= 4)
+    {
+        quillmere::host::RenderOptions options;
+        if (auto parsed = parseRenderOptions (args, options); parsed.failed())
+            return parsed;
+        return quillmere::host::render (fileFromArgument (args[1]), options);
+    }
+
+    std::fputs (usage, stderr);
+    return juce::Result::fail ("unknown command");
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto result = run (args);
+    if (result.failed())
+    {
+        std::fprintf (stderr, "quillmere-host: %s\n", result.getErrorMessage().toRawUTF8());
+        return 1;
+    }
+    return 0;
+}
