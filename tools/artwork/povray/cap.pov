@@ -27,11 +27,11 @@ camera {
 #for (i, 0, Lamps - 1)
     light_source {
         <0, 0, -1200>
-        rgb 0.07
+        rgb 0.085
         rotate x * 48 rotate z * (360 * i / Lamps)
     }
 #end
-light_source { <0, 0, -2000> rgb 0.25 }
+light_source { <0, 0, -2000> rgb 0.12 }
 // Studio surroundings, seen only in reflections so the image stays transparent around the cap.
 sphere {
     0, 5000 hollow no_image no_shadow
@@ -48,7 +48,7 @@ sphere {
     pigment { rgb <0.92, 0.86, 0.70> }
     finish { ambient 0 diffuse 0.8 specular 0.2 roughness 0.05 }
 }
-#declare TopColour = array[3] { <0.50, 0.045, 0.04>, <0.07, 0.065, 0.07>, <0.045, 0.12, 0.36> };
+#declare TopColour = array[3] { <0.30, 0.018, 0.016>, <0.028, 0.026, 0.028>, <0.018, 0.055, 0.21> };
 
 #if (Kind < 3)
     // Bakelite body: a skirt flange, a fluted grip and a glossy coloured top.
@@ -88,7 +88,7 @@ sphere {
             sphere { <0, 0, 900>, 900 - TopZ + 3 }
             texture {
                 pigment { rgb TopColour[Kind] }
-                finish { ambient 0 diffuse 0.65 specular 0.7 roughness 0.006 reflection { 0.02, 0.1 fresnel } conserve_energy }
+                finish { ambient 0 diffuse 0.55 specular 0.15 roughness 0.03 reflection { 0.01, 0.08 fresnel } conserve_energy }
             }
             interior { ior 1.5 }
         }
@@ -98,30 +98,32 @@ sphere {
     }
 #else
     // Knurled aluminium cap filling the whole image.
-    #declare CapR = 78;
-    #declare Ridges = 72;
+    #declare BaseR = 84;
+    #declare TopR = 60;
+    #declare Height = 56;
+    #declare Ridges = 60;
     #declare Aluminium = texture {
-        pigment { rgb <0.78, 0.78, 0.80> }
-        finish { ambient 0 diffuse 0.45 specular 0.6 roughness 0.02 reflection { 0.25 } metallic }
+        pigment { rgb <0.74, 0.74, 0.76> }
+        finish { ambient 0 diffuse 0.5 specular 0.5 roughness 0.02 reflection { 0.2 } metallic }
     }
     union {
         difference {
-            cylinder { <0, 0, 0>, <0, 0, -60>, CapR }
+            cone { <0, 0, 0>, BaseR, <0, 0, -Height>, TopR }
             #for (i, 0, Ridges - 1)
-                box { <-1.4, CapR - 2.2, 1>, <1.4, CapR + 2, -54> rotate z * (360 * i / Ridges + 45) rotate z * -45 }
+                cylinder { <BaseR + 1.2, 0, 2>, <TopR + 1.2, 0, -Height - 2>, 2.3 rotate z * (360 * i / Ridges) }
             #end
             texture { Aluminium }
         }
-        cone { <0, 0, -60>, CapR, <0, 0, -66>, CapR - 7 texture { Aluminium } }
+        cone { <0, 0, -Height>, TopR - 1, <0, 0, -Height - 4>, TopR - 5 texture { Aluminium } }
         // machined top with fine concentric turning marks
         cylinder {
-            <0, 0, -66>, <0, 0, -66.5>, CapR - 7
+            <0, 0, -Height - 4>, <0, 0, -Height - 4.5>, TopR - 5
             texture {
-                pigment { rgb <0.80, 0.80, 0.82> }
+                pigment { rgb <0.78, 0.78, 0.80> }
                 normal { onion 0.25 scale 1.3 }
-                finish { ambient 0 diffuse 0.5 specular 0.8 roughness 0.01 reflection { 0.3 } metallic }
+                finish { ambient 0 diffuse 0.55 specular 0.6 roughness 0.01 reflection { 0.2 } metallic }
             }
         }
-        box { <-2.4, 12, -67.2>, <2.4, CapR - 10, -66.2> pigment { rgb 0.02 } finish { ambient 0 diffuse 0.5 specular 0.3 } }
+        box { <-2.2, 10, -Height - 5.2>, <2.2, TopR - 10, -Height - 4.2> pigment { rgb 0.02 } finish { ambient 0 diffuse 0.5 specular 0.3 } }
     }
 #end
