@@ -1,1 +1,204 @@
-#include <gtest/gtest.h>
+// The built VST3 bundle seen through quillmere-host, JUCE's own VST3 hosting: identity,
+// parameters and layouts as a DAW sees them, renders that equal an in-process render sample for
+// sample, and clear failures on bad input.
+#include "TestSupport.h"
+
+#include "host/FloatWav.h"
+
+namespace quillmere
+{
+namespace
+{
+using namespace test;
+
+struct ToolResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+ToolResult runTool (const juce::StringArray& arguments)
+{
+    juce::StringArray command { QUILLMERE_HOST_TOOL };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+    const auto output = process.readAllProcessOutput();
+    constexpr int timeoutMs = 120000;
+    process.waitForProcessToFinish (timeoutMs);
+    return { static_cast<int> (process.getExitCode()), output };
+}
+
+const juce::String bundlePath { QUILLMERE_VST3_BUNDLE };
+
+class HostTool : public testing::Test
+{
+protected:
+    juce::File folder = juce::File::createTempFile ("quillmere-host-test");
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File writeWav (const juce::AudioBuffer<float>& audio, double sampleRate)
+    {
+        const auto file = folder.getChildFile ("in.wav");
+        writeFloatWav (file, audio, sampleRate);
+        return file;
+    }
+};
+
+/** A chord with a percussive envelope: something that makes every part of the engine work. */
+juce::AudioBuffer<float> testSignal (int channels, int samples, double sampleRate)
+{
+    juce::AudioBuffer<float> audio (channels, samples);
+    for (int i = 0; i < samples; ++i)
+    {
+        const auto t = i / sampleRate;
+        const auto envelope = std::exp (-6.0 * std::fmod (t, 0.25));
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            double sum = 0.0;
+            for (const auto hz : { 110.0, 220.0 * (1 + ch * 0.002), 277.2, 329.6, 1760.0 })
+                sum += std::sin (juce::MathConstants<double>::twoPi * hz * t);
+            audio.setSample (ch, i, static_cast<float> (0.15 * envelope * sum));
+        }
+    }
+    return audio;
+}
+
+TEST_F (HostTool, ShowsTheIdentityLayoutsAndParametersOfTheBundle)
+{
+    const auto result = runTool ({ "info", bundlePath });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto& out = result.output;
+
+    for (const auto* line : { "name: Quillmere Zivozodi Zudarav", "vendor: Quillmere DSP", "version: 1.2.0",
+                              "category: Fx", "format: VST3", "latency: 0", "tail: 12 s",
+                              "layout mono/mono: accepted", "layout stereo/stereo: accepted",
+                              "layout mono/stereo: refused", "layout stereo/mono: refused", "parameters: 12",
+                              "parameter 0: Tremolo | unit:  | default: On",
+                              "parameter 1: Tremolo Speed | unit:  | default: 4.00 Hz",
+                              "parameter 2: Tremolo Note | unit:  | default: 1/8",
+                              "parameter 3: Tremolo Sync | unit:  | default: Off",
+                              "parameter 4: Tremolo Depth | unit: % | default: 60",
+                              "parameter 5: Tremolo Shape | unit:  | default: Sine",
+                              "parameter 6: Tremolo Stereo | unit: % | default: 0",
+                              "parameter 7: Tremolo Balance | unit:  | default: Centre",
+                              "parameter 8: Tremolo Drive | unit: % | default: 0",
+                              "parameter 9: Tremolo Crossover | unit: Hz | default: 900 Hz",
+                              "parameter 10: Output | unit: dB | default: 0.0",
+                              "parameter 11: Bypass | unit:  | default: Off" })
+        EXPECT_TRUE (out.contains (line)) << "missing \"" << line << "\" in\n" << out;
+}
+
+TEST_F (HostTool, RenderThroughVst3EqualsAnInProcessRender)
+{
+    struct Setting
+    {
+        const char* id;
+        float value;
+    };
+    const Setting settings[] { { "tremoloCrossover", 1200.0f }, { "tremoloDepth", 85.0f }, { "tremoloShape", 30.0f },
+                               { "tremoloStereo", 50.0f },     { "tremoloDrive", 40.0f }, { "tremoloBalance", -20.0f },
+                               { "outputGain", -6.0f },        { "tremoloSync", 1.0f },   { "tremoloNote", 5.0f } };
+    constexpr double bpm = 100.0;
+    constexpr double startPpq = 1.5;
+
+    struct Case
+    {
+        double sampleRate;
+        int blockSize, channels;
+    };
+    const Case cases[] { { 44100.0, 1, 2 },   { 44100.0, 32, 2 },   { 44100.0, 512, 2 }, { 44100.0, 4096, 2 },
+                         { 48000.0, 1, 2 },   { 48000.0, 32, 2 },   { 48000.0, 512, 1 }, { 48000.0, 4096, 2 },
+                         { 96000.0, 1, 2 },   { 96000.0, 32, 2 },   { 96000.0, 512, 2 }, { 96000.0, 4096, 2 } };
+
+    for (const auto& c : cases)
+    {
+        const auto length = static_cast<int> (c.sampleRate * 0.3);
+        const auto input = testSignal (c.channels, length, c.sampleRate);
+        const auto inFile = writeWav (input, c.sampleRate);
+        const auto outFile = folder.getChildFile ("out.wav");
+
+        juce::StringArray args { "render", bundlePath, inFile.getFullPathName(), outFile.getFullPathName(),
+                                 "--block", juce::String (c.blockSize), "--sample-rate", juce::String (c.sampleRate),
+                                 "--bpm", juce::String (bpm), "--position", juce::String (startPpq), "--playing" };
+        for (const auto& s : settings)
+            args.addArray ({ "--set", juce::String (s.id) + "=" + juce::String (s.value) });
+        const auto result = runTool (args);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        const auto throughVst3 = readFloatWav (outFile);
+
+        auto processor = std::make_unique<QuillmereEffectsAudioProcessor>();
+        const auto set = juce::AudioChannelSet::canonicalChannelSet (c.channels);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (set);
+        layout.outputBuses.add (set);
+        ASSERT_TRUE (processor->setBusesLayout (layout));
+        host::SimulatedPlayHead playHead (bpm, startPpq, true, c.sampleRate);
+        processor->setPlayHead (&playHead);
+        processor->prepareToPlay (c.sampleRate, c.blockSize);
+        for (const auto& s : settings)
+            setParameter (processor->parameters, s.id, s.value);
+        auto inProcess = input;
+        renderInBlocks (*processor, inProcess, c.blockSize, &playHead);
+
+        ASSERT_EQ (throughVst3.getNumChannels(), c.channels);
+        ASSERT_EQ (throughVst3.getNumSamples(), length);
+        int differences = 0;
+        juce::String first;
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                if (throughVst3.getSample (ch, i) != inProcess.getSample (ch, i) && differences++ == 0)
+                    first << "first at channel " << ch << ", sample " << i << ": " << throughVst3.getSample (ch, i)
+                          << " through VST3, " << inProcess.getSample (ch, i) << " in process";
+        EXPECT_EQ (differences, 0) << c.sampleRate << " Hz, block " << c.blockSize << ", " << c.channels
+                                   << " channels; " << first;
+    }
+}
+
+TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
+{
+    const auto inFile = writeWav (testSignal (2, 4800, 48000.0), 48000.0);
+    const auto notAudio = folder.getChildFile ("notes.wav");
+    notAudio.replaceWithText ("not audio");
+    const auto outFile = folder.getChildFile ("out.wav");
+    const auto in = inFile.getFullPathName();
+    const auto out = outFile.getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+    const Case cases[] {
+        { { "info", folder.getChildFile ("missing.vst3").getFullPathName() }, "no such bundle" },
+        { { "render", bundlePath, notAudio.getFullPathName(), out }, "cannot read audio file" },
+        { { "render", bundlePath, folder.getChildFile ("missing.wav").getFullPathName(), out }, "cannot read audio file" },
+        { { "render", bundlePath, in, out, "--set", "tremoloWobble=3" }, "unknown parameter: tremoloWobble" },
+        { { "render", bundlePath, in, out, "--set", "tremoloDepth=101" }, "value out of range" },
+        { { "render", bundlePath, in, out, "--set", "outputGain=-12.5" }, "value out of range" },
+        { { "render", bundlePath, in, out, "--set", "tremoloCrossover=150" }, "value out of range" },
+        { { "render", bundlePath, in, out, "--set", "tremoloNote=9" }, "value out of range" },
+        { { "render", bundlePath, in, out, "--set", "tremoloSpeed=fast" }, "not a number" },
+        { { "render", bundlePath, in, out, "--block", "0" }, "block size" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = runTool (c.args);
+        EXPECT_NE (result.exitCode, 0) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_EQ (result.output.trim().indexOfChar ('\n'), -1) << "one line: " << result.output;
+        EXPECT_FALSE (outFile.exists()) << c.args.joinIntoString (" ");
+    }
+
+    // The ends of each range are accepted.
+    const auto edges = runTool ({ "render", bundlePath, in, out, "--set", "tremoloDepth=100", "--set",
+                                  "outputGain=-12", "--set", "tremoloCrossover=2000", "--set", "tremoloNote=8" });
+    EXPECT_EQ (edges.exitCode, 0) << edges.output;
+    EXPECT_TRUE (outFile.existsAsFile());
+}
+
+} // namespace
+} // namespace quillmere

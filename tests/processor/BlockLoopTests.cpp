@@ -1,1 +1,264 @@
-#include <gtest/gtest.h>
+// The processor's block loop: sub-blocks, the dry/processed blend, bypass and output gain, the
+// non-finite guards, the linked switches, bus layouts, tempo sync, and no clicks when controls move.
+#include "TestSupport.h"
+
+namespace quillmere
+{
+namespace
+{
+using namespace test;
+
+constexpr double sampleRate = 48000.0;
+
+TEST (BlockLoop, CutsBlocksIntoSubBlocksOfAtMost32Samples)
+{
+    auto processor = makePreparedProcessor();
+    setParameter (processor->parameters, "tremoloCrossover", 2000.0f);
+
+    auto buffer = makeSine (2, 100, 440.0, sampleRate, 0.5f);
+    renderInBlocks (*processor, buffer, 100);
+
+    // One glide step per sub-block, each as long as its sub-block.
+    HarmonicTremolo expected;
+    expected.prepare (sampleRate);
+    expected.targetCrossover = 2000.0;
+    for (const auto length : { 32, 32, 32, 4 })
+        expected.glideCrossover (length);
+    EXPECT_EQ (processor->getEngine().currentCrossover, expected.currentCrossover);
+}
+
+TEST (BlockLoop, AnEmptyBlockStillReadsTheParameters)
+{
+    auto processor = makePreparedProcessor();
+    setParameter (processor->parameters, "tremoloCrossover", 1500.0f);
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor->processBlock (empty, midi);
+    EXPECT_EQ (processor->getEngine().targetCrossover, 1500.0);
+    EXPECT_EQ (processor->getEngine().currentCrossover, 900.0);
+}
+
+TEST (BlockLoop, BeforePrepareTheInputPassesUntouched)
+{
+    QuillmereEffectsAudioProcessor processor;
+    const auto input = makeSine (2, 256, 440.0, sampleRate, 0.5f);
+    auto buffer = input;
+    renderInBlocks (processor, buffer, 256);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (0, std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 256 * sizeof (float)));
+    EXPECT_EQ (processor.getEngine().phase, 0.0);
+}
+
+TEST (BlockLoop, BypassAfterItsRampGivesTheInputWhateverTheOutputGain)
+{
+    auto processor = makePreparedProcessor();
+    setParameter (processor->parameters, "outputGain", 12.0f);
+    setParameter (processor->parameters, "masterBypass", 1.0f);
+
+    auto warmUp = makeSine (2, 2048, 440.0, sampleRate, 0.5f); // longer than the 20 ms ramp
+    renderInBlocks (*processor, warmUp, 512);
+
+    const auto input = makeSine (2, 1024, 330.0, sampleRate, 0.9f);
+    auto buffer = input;
+    renderInBlocks (*processor, buffer, 512);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (0, std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 1024 * sizeof (float)));
+}
+
+TEST (BlockLoop, OutputGainScalesTheProcessedSignal)
+{
+    auto reference = makePreparedProcessor();
+    auto quieter = std::make_unique<QuillmereEffectsAudioProcessor>();
+    setParameter (quieter->parameters, "outputGain", -12.0f);
+    quieter->prepareToPlay (sampleRate, 512);
+
+    auto a = makeSine (2, 4096, 440.0, sampleRate, 0.5f);
+    auto b = a;
+    renderInBlocks (*reference, a, 512);
+    renderInBlocks (*quieter, b, 512);
+
+    const auto gain = std::pow (10.0f, -0.6f);
+    for (int i = 0; i < a.getNumSamples(); ++i)
+        ASSERT_NEAR (b.getSample (0, i), a.getSample (0, i) * gain, 1.0e-6f) << i;
+}
+
+TEST (BlockLoop, NonFiniteInputBecomesSilenceWithoutResettingTheEngine)
+{
+    auto clean = makePreparedProcessor();
+    auto dirty = makePreparedProcessor();
+    auto a = makeSine (2, 512, 440.0, sampleRate, 0.5f);
+    auto b = a;
+    a.setSample (0, 100, 0.0f);
+    b.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    b.setSample (1, 200, std::numeric_limits<float>::infinity());
+    a.setSample (1, 200, 0.0f);
+
+    renderInBlocks (*clean, a, 512);
+    renderInBlocks (*dirty, b, 512);
+
+    EXPECT_EQ (b.getSample (0, 100), 0.0f);
+    EXPECT_EQ (b.getSample (1, 200), 0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            if (! (ch == 0 && i == 100) && ! (ch == 1 && i == 200))
+                ASSERT_EQ (b.getSample (ch, i), a.getSample (ch, i)) << ch << " " << i;
+    EXPECT_EQ (dirty->getEngine().phase, clean->getEngine().phase);
+    EXPECT_NE (dirty->getEngine().phase, 0.0);
+}
+
+TEST (BlockLoop, NonFiniteEngineOutputBecomesSilenceAndResetsTheEngine)
+{
+    auto processor = makePreparedProcessor();
+    setParameter (processor->parameters, "tremoloDepth", 0.0f);
+
+    // At the crossover the bands' sum is half a cycle behind the input, so a sine near the float
+    // limit overflows when the engine blends it with its input.
+    auto buffer = makeSine (2, 512, 900.0, sampleRate, 3.0e38f);
+    renderInBlocks (*processor, buffer, 512);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+    EXPECT_EQ (processor->getEngine().phase, 0.0);
+    for (const auto& section : processor->getEngine().sections)
+        EXPECT_EQ (section.z1[0], 0.0);
+}
+
+TEST (LinkedSwitches, TheSwitchChangedLastWinsThroughTheMessageLoop)
+{
+    struct Case
+    {
+        const char* changed;
+        float value;
+        const char* other;
+        float otherAfter;
+    };
+    const Case cases[] { { "masterBypass", 1.0f, "tremoloOn", 0.0f },
+                         { "tremoloOn", 1.0f, "masterBypass", 0.0f },
+                         { "tremoloOn", 0.0f, "masterBypass", 1.0f } };
+
+    QuillmereEffectsAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        setParameter (processor.parameters, c.changed, c.value);
+        pumpMessages();
+        EXPECT_EQ (parameterValue (processor.parameters, c.changed), c.value) << c.changed;
+        EXPECT_EQ (parameterValue (processor.parameters, c.other), c.otherAfter) << c.changed << " -> " << c.other;
+    }
+}
+
+TEST (Buses, OnlyMonoToMonoAndStereoToStereo)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] { { Set::mono(), Set::mono(), true },         { Set::stereo(), Set::stereo(), true },
+                         { Set::mono(), Set::stereo(), false },      { Set::stereo(), Set::mono(), false },
+                         { Set::disabled(), Set::disabled(), false }, { Set::create5point1(), Set::create5point1(), false } };
+
+    QuillmereEffectsAudioProcessor processor;
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor.checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (TempoSync, RateFollowsTheTempoAndThePhaseLocksToThePosition)
+{
+    struct Case
+    {
+        float note;
+        double bpm, ppq;
+        bool playing;
+        double hz, phase;
+    };
+    const Case cases[] {
+        { 5.0f, 120.0, 0.0, false, 2.0, 0.0 },    { 0.0f, 999.0, 0.0, false, 40.0, 0.0 },
+        { 8.0f, 20.0, 0.0, false, 1.0 / 12, 0.0 }, { 7.0f, 120.0, 3.5, true, 1.0, 0.75 },
+        { 5.0f, 120.0, -0.5, true, 2.0, 0.5 },
+    };
+    for (const auto& c : cases)
+    {
+        auto processor = makePreparedProcessor();
+        setParameter (processor->parameters, "tremoloSync", 1.0f);
+        setParameter (processor->parameters, "tremoloNote", c.note);
+        host::SimulatedPlayHead playHead (c.bpm, c.ppq, c.playing, sampleRate);
+        processor->setPlayHead (&playHead);
+
+        juce::AudioBuffer<float> empty (2, 0);
+        juce::MidiBuffer midi;
+        processor->processBlock (empty, midi);
+        const auto& engine = processor->getEngine();
+        EXPECT_NEAR (engine.targetIncrement * sampleRate, c.hz, 1.0e-9) << c.note << " at " << c.bpm;
+        EXPECT_NEAR (engine.phase, c.phase, 1.0e-12) << c.note << " at " << c.ppq;
+    }
+
+    auto noTransport = makePreparedProcessor();
+    setParameter (noTransport->parameters, "tremoloSync", 1.0f);
+    setParameter (noTransport->parameters, "tremoloNote", 5.0f);
+    auto buffer = makeSine (2, 64, 440.0, sampleRate, 0.5f);
+    renderInBlocks (*noTransport, buffer, 64);
+    EXPECT_NEAR (noTransport->getEngine().targetIncrement * sampleRate, 2.0, 1.0e-9) << "120 bpm without a play head";
+}
+
+/** Moves one control from one end to the other between two blocks while a sine plays and compares
+    the largest sample-to-sample step with the steady signal's at either setting. */
+TEST (Clicks, MovingAControlOrSwitchWithinOneBlockMakesNoJump)
+{
+    struct Case
+    {
+        const char* id;
+        float from, to;
+    };
+    const Case cases[] {
+        { "tremoloDepth", 0.0f, 100.0f },      { "tremoloBalance", -100.0f, 100.0f },
+        { "tremoloDrive", 0.0f, 100.0f },      { "tremoloCrossover", 200.0f, 2000.0f },
+        { "outputGain", -12.0f, 12.0f },      { "tremoloSpeed", 0.0f, 8.0f },
+        { "tremoloOn", 1.0f, 0.0f },          { "tremoloOn", 0.0f, 1.0f },
+        { "masterBypass", 0.0f, 1.0f },       { "masterBypass", 1.0f, 0.0f },
+    };
+    constexpr int blockSize = 512;
+    constexpr int blocks = 16;
+    constexpr int switchBlock = 6;
+    constexpr double toneHz = 440.0;
+    // A click is a jump of the order of the signal's amplitude, many times the largest step of a
+    // 440 Hz tone (2 pi 440 / 48000 of its amplitude, about 6 %). A smooth 20 to 50 ms ramp
+    // between two settings stays within the steadier of the two plus the ramp's own slope, well
+    // under a quarter more.
+    constexpr float allowedGrowth = 1.25f;
+
+    const auto renderWith = [&] (const Case& c, bool move, float steadyValue)
+    {
+        auto processor = std::make_unique<QuillmereEffectsAudioProcessor>();
+        setParameter (processor->parameters, c.id, move ? c.from : steadyValue);
+        processor->prepareToPlay (sampleRate, blockSize);
+        auto signal = makeSine (2, blockSize * blocks, toneHz, sampleRate, 0.5f);
+        juce::MidiBuffer midi;
+        for (int b = 0; b < blocks; ++b)
+        {
+            if (move && b == switchBlock)
+                setParameter (processor->parameters, c.id, c.to);
+            juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+            processor->processBlock (block, midi);
+        }
+        return signal;
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto skip = blockSize * 2; // the glides that follow a prepare
+        const auto clean = std::max (maxStep (renderWith (c, false, c.from), skip), maxStep (renderWith (c, false, c.to), skip));
+        const auto moved = maxStep (renderWith (c, true, 0.0f), skip);
+        EXPECT_LE (moved, clean * allowedGrowth) << c.id << " " << c.from << " -> " << c.to;
+    }
+}
+
+} // namespace
+} // namespace quillmere

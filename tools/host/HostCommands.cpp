@@ -1,5 +1,6 @@
 // The commands of quillmere-host.
 #include "HostCommands.h"
+#include "SimulatedPlayHead.h"
 
 #include <unistd.h>
 
@@ -10,37 +11,7 @@ namespace
 {
 constexpr int outputBitsPerSample = 32; // JUCE writes 32-bit WAV data as IEEE float
 constexpr int progressBarWidth = 40;
-constexpr double secondsPerMinute = 60.0;
 constexpr int64_t progressMinimumSamples = 1 << 20; // shorter renders need no progress bar
-
-/** Simulated transport: a tempo, and a position that advances with each block while playing. */
-class SimulatedPlayHead final : public juce::AudioPlayHead
-{
-public:
-    SimulatedPlayHead (double bpmToUse, double startPpq, bool isPlaying, double rate)
-        : bpm (bpmToUse), start (startPpq), playing (isPlaying), sampleRate (rate)
-    {
-    }
-
-    void setSamplePosition (int64_t samples) { samplePosition = samples; }
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        info.setIsPlaying (playing);
-        info.setTimeInSamples (samplePosition);
-        info.setPpqPosition (playing ? start + static_cast<double> (samplePosition) / sampleRate * bpm / secondsPerMinute
-                                     : start);
-        return info;
-    }
-
-private:
-    double bpm, start;
-    bool playing;
-    double sampleRate;
-    int64_t samplePosition = 0;
-};
 
 juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockSize,
                          std::unique_ptr<juce::AudioPluginInstance>& instance)
@@ -78,6 +49,53 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return nullptr;
 }
 
+/** Whether a value that reads as one end of a parameter (normalised 0 or 1) lies beyond that end.
+    Through VST3 a host sees only normalised values, and the plug-in clamps and snaps what it reads,
+    so the end is found from the plug-in's own text reading: where the reading first reaches the
+    end, and how wide the snapping step just inside it is. */
+bool isBeyondEnd (juce::AudioProcessorParameter& parameter, double value, float end)
+{
+    constexpr int searchSteps = 64;
+    const auto reads = [&] (double v) { return parameter.getValueForText (juce::String (v, 12)); };
+    const auto inward = end > 0.5f ? -1.0 : 1.0;
+
+    // The nearest point inward of from whose reading differs from level.
+    const auto inwardOf = [&] (double from, float level) -> std::optional<double>
+    {
+        auto distance = 1.0e-6 * std::max (std::abs (from), 1.0);
+        for (int i = 0; i < searchSteps; ++i, distance *= 2.0)
+            if (reads (from + inward * distance) != level)
+                return from + inward * distance;
+        return std::nullopt;
+    };
+
+    // The edge between a point whose reading differs from level and one that reads level.
+    const auto edgeOf = [&] (double within, double reaching, float level)
+    {
+        for (int i = 0; i < searchSteps; ++i)
+        {
+            const auto middle = 0.5 * (within + reaching);
+            (reads (middle) == level ? reaching : within) = middle;
+        }
+        return reaching;
+    };
+
+    const auto inside = inwardOf (value, end);
+    if (! inside)
+        return false;
+    const auto edge = edgeOf (*inside, value, end);
+
+    // Just inside the edge the reading stays on the last step below the end for one step's width
+    // (none for a continuous parameter); the end itself is half a step beyond the edge.
+    const auto nearEdge = edge + inward * 1.0e-9 * std::max (std::abs (edge), 1.0);
+    const auto lastStep = reads (nearEdge);
+    const auto belowLastStep = inwardOf (nearEdge, lastStep);
+    const auto stepStart = belowLastStep ? edgeOf (*belowLastStep, nearEdge, lastStep) : nearEdge;
+    const auto rangeEnd = edge - inward * 0.5 * std::abs (edge - stepStart);
+    const auto tolerance = 1.0e-6 * std::max (std::abs (rangeEnd), 1.0);
+    return (value - rangeEnd) * -inward > tolerance;
+}
+
 /** The normalised value for a value typed in the parameter's own units; fails outside its range. */
 juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const ParameterSetting& setting, float& result)
 {
@@ -106,13 +124,9 @@ juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const
     if (! text.containsOnly ("+-.0123456789eE") || text.isEmpty())
         return juce::Result::fail ("not a number for " + setting.id + ": " + setting.value);
 
-    // The plug-in clamps what it reads, so a value beyond an end reads the same as one a little
-    // nearer the middle; a value exactly at an end does not.
     const auto value = text.getDoubleValue();
-    const auto nudge = std::max (std::abs (value), 1.0) * 1.0e-4;
     result = parameter.getValueForText (juce::String (value));
-    if ((result >= 1.0f && parameter.getValueForText (juce::String (value - nudge)) >= 1.0f)
-        || (result <= 0.0f && parameter.getValueForText (juce::String (value + nudge)) <= 0.0f))
+    if ((result >= 1.0f && isBeyondEnd (parameter, value, 1.0f)) || (result <= 0.0f && isBeyondEnd (parameter, value, 0.0f)))
         return outOfRange;
     return juce::Result::ok();
 }

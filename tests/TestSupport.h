@@ -1,0 +1,82 @@
+// Helpers shared by the tests: signals, parameter writes and block-by-block rendering.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "processor/PluginProcessor.h"
+#include "tools/host/SimulatedPlayHead.h"
+
+namespace quillmere::test
+{
+
+inline juce::AudioBuffer<float> makeSine (int channels, int samples, double hz, double sampleRate, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (ch, i,
+                              amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate)));
+    return buffer;
+}
+
+/** The largest difference between neighbouring samples of any channel: what a click shows as. */
+inline float maxStep (const juce::AudioBuffer<float>& buffer, int from = 1)
+{
+    float largest = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = std::max (from, 1); i < buffer.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (buffer.getSample (ch, i) - buffer.getSample (ch, i - 1)));
+    return largest;
+}
+
+/** Writes a parameter in its own units, as the editor or a preset does. */
+inline void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
+{
+    auto* parameter = parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    parameter->endChangeGesture();
+}
+
+inline float parameterValue (juce::AudioProcessorValueTreeState& parameters, const char* id)
+{
+    return parameters.getRawParameterValue (id)->load();
+}
+
+/** Processes buffer in place in blocks of blockSize, moving the play head along if there is one. */
+inline void renderInBlocks (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer, int blockSize,
+                            host::SimulatedPlayHead* playHead = nullptr)
+{
+    juce::MidiBuffer midi;
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        const auto count = std::min (blockSize, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, count);
+        if (playHead != nullptr)
+            playHead->setSamplePosition (start);
+        processor.processBlock (block, midi);
+    }
+}
+
+/** A processor with the given channel layout, prepared at the given rate. */
+inline std::unique_ptr<QuillmereEffectsAudioProcessor> makePreparedProcessor (double sampleRate = 48000.0,
+                                                                                int channels = 2, int blockSize = 512)
+{
+    auto processor = std::make_unique<QuillmereEffectsAudioProcessor>();
+    const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+    processor->setBusesLayout (layout);
+    processor->prepareToPlay (sampleRate, blockSize);
+    return processor;
+}
+
+/** Runs the message loop for a while, so asynchronous updates are delivered. */
+inline void pumpMessages (int milliseconds = 50)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+} // namespace quillmere::test
