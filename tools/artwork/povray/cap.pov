@@ -124,6 +124,6 @@ sphere {
                 finish { ambient 0 diffuse 0.55 specular 0.6 roughness 0.01 reflection { 0.2 } metallic }
             }
         }
-        box { <-2.2, 10, -Height - 5.2>, <2.2, TopR - 10, -Height - 4.2> pigment { rgb 0.02 } finish { ambient 0 diffuse 0.5 specular 0.3 } }
+        box { <-2.2, 10, -Height - 5.2>, <2.2, TopR - 10, -Height - 4.2> pigment { rgb 0.01 } finish { ambient 0 diffuse 0.3 } }  // black pointer line
     }
 #end
