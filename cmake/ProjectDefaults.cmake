@@ -19,6 +19,3 @@ endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-dangling-pointer)
 endif()
-
-# Where the built bundle is installed for the user (the VST3 folder on Linux).
-set(QUILLMERE_VST3_INSTALL_DIR "$ENV{HOME}/.vst3" CACHE PATH "Folder the VST3 bundle is copied into")
