@@ -34,10 +34,11 @@ juce::AudioBuffer<float> noise()
 void reportPerFrame (benchmark::State& state)
 {
     state.SetItemsProcessed (state.iterations() * blockSize);
-    state.counters["ns/frame"] = benchmark::Counter (static_cast<double> (state.iterations() * blockSize),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x realtime"] = benchmark::Counter (static_cast<double> (state.iterations() * blockSize) / sampleRate,
-                                                       benchmark::Counter::kIsRate);
+    state.counters["ns/frame"] =
+        benchmark::Counter (static_cast<double> (state.iterations() * blockSize),
+                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x realtime"] = benchmark::Counter (
+        static_cast<double> (state.iterations() * blockSize) / sampleRate, benchmark::Counter::kIsRate);
 }
 
 void runEngine (benchmark::State& state, Settings settings)

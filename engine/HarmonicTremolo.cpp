@@ -124,7 +124,8 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
         advancePhase();
 
         const auto depthNow = depth.getNextValue();
-        const auto mix = static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
+        const auto mix =
+            static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
 
         const auto balanceNow = balance.getNextValue();
         const auto lowTrim = static_cast<double> (1.0f - std::max (balanceNow, 0.0f) * balanceTrimRange);
@@ -133,10 +134,10 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
         const auto driveNow = drive.getNextValue();
         const auto driveGain = juce::Decibels::decibelsToGain (driveNow * maxDriveDecibels);
         const auto bias = static_cast<double> (driveNow) * driveBiasAtFull;
-        const auto normaliser = driveNow > 0.0f
-                                    ? driveReferenceLevel
-                                          / (std::tanh (driveGain * driveReferenceLevel + bias) - std::tanh (bias))
-                                    : 1.0;
+        const auto normaliser =
+            driveNow > 0.0f ? driveReferenceLevel
+                                  / (std::tanh (driveGain * driveReferenceLevel + bias) - std::tanh (bias))
+                            : 1.0;
 
         float lowGain, highGain;
         bandGains (static_cast<float> (std::sin (phase * twoPi)), depthNow, lowGain, highGain);

@@ -44,7 +44,8 @@ public:
 
     /** Processes numSamples samples of numChannels (1 or 2) channels in place; the wet amount runs
         linearly from wetStart to wetEnd across the sub-block, 0 leaving the input untouched. */
-    void process (float* const* channels, int numChannels, int numSamples, float wetStart, float wetEnd) noexcept;
+    void process (float* const* channels, int numChannels, int numSamples, float wetStart,
+                  float wetEnd) noexcept;
 
     /** Clears the filter states and the oscillator phase; everything else keeps its value. */
     void reset() noexcept;
@@ -60,13 +61,13 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
 
     static constexpr double glideTimeSeconds = 0.03;
-    static constexpr double glideThreshold = 0.005;   // relative distance below which the glide rests
-    static constexpr double rampTimeSeconds = 0.03;    // depth, balance and drive
-    static constexpr double rateGlideSeconds = 0.05;   // time constant of the rate glide
+    static constexpr double glideThreshold = 0.005;  // relative distance below which the glide rests
+    static constexpr double rampTimeSeconds = 0.03;  // depth, balance and drive
+    static constexpr double rateGlideSeconds = 0.05; // time constant of the rate glide
     static constexpr float maxDriveDecibels = 24.0f;
-    static constexpr double driveBiasAtFull = 0.15;    // makes the drive curve asymmetric
+    static constexpr double driveBiasAtFull = 0.15;     // makes the drive curve asymmetric
     static constexpr double driveReferenceLevel = 0.25; // the input level the drive leaves unchanged
-    static constexpr float balanceTrimRange = 0.75f;   // a band goes down to 0.25 at full balance
+    static constexpr float balanceTrimRange = 0.75f;    // a band goes down to 0.25 at full balance
     static constexpr float gainCurveExponent = 1.6f;
     static constexpr float squareSteepness = 8.0f;
 

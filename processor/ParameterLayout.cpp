@@ -20,17 +20,17 @@ juce::ParameterID idOf (const char* id)
 }
 
 /** The value texts ignore the host's maximum length, so a text is never shortened. */
-template <typename TextFunction>
-auto fullText (TextFunction textOf)
+template <typename TextFunction> auto fullText (TextFunction textOf)
 {
     return [textOf] (float value, int) { return textOf (value); };
 }
 
 std::unique_ptr<juce::AudioParameterFloat> percentage (const char* id, const char* name, float minimum,
-                                                       float defaultValue, juce::AudioParameterFloatAttributes attributes)
+                                                       float defaultValue,
+                                                       juce::AudioParameterFloatAttributes attributes)
 {
-    return std::make_unique<juce::AudioParameterFloat> (idOf (id), name, juce::NormalisableRange<float> (minimum, 100.0f, 1.0f),
-                                                        defaultValue, attributes);
+    return std::make_unique<juce::AudioParameterFloat> (
+        idOf (id), name, juce::NormalisableRange<float> (minimum, 100.0f, 1.0f), defaultValue, attributes);
 }
 
 } // namespace
@@ -72,9 +72,12 @@ juce::NormalisableRange<float> crossoverRange()
 {
     // The range spans exactly one decade, so the normalised value is the decade fraction.
     return { minimumCrossoverHz, maximumCrossoverHz,
-             [] (float, float, float normalised) { return minimumCrossoverHz * std::pow (10.0f, normalised); },
-             [] (float, float, float hz)
-             { return std::log10 (juce::jlimit (minimumCrossoverHz, maximumCrossoverHz, hz) / minimumCrossoverHz); },
+             [] (float, float, float normalised)
+             { return minimumCrossoverHz * std::pow (10.0f, normalised); },
+             [] (float, float, float hz) {
+                 return std::log10 (juce::jlimit (minimumCrossoverHz, maximumCrossoverHz, hz)
+                                    / minimumCrossoverHz);
+             },
              [] (float, float, float hz)
              { return juce::jlimit (minimumCrossoverHz, maximumCrossoverHz, std::round (hz)); } };
 }
@@ -94,10 +97,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::tremoloOn), "Tremolo", true));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
-        idOf (ids::tremoloSpeed), "Tremolo Speed", juce::NormalisableRange<float> (0.0f, lastSpeedPosition), 4.0f,
-        Attributes().withStringFromValueFunction (fullText (speedText))));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids::tremoloNote), "Tremolo Note", noteNames,
-                                                              defaultNoteIndex));
+        idOf (ids::tremoloSpeed), "Tremolo Speed", juce::NormalisableRange<float> (0.0f, lastSpeedPosition),
+        4.0f, Attributes().withStringFromValueFunction (fullText (speedText))));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids::tremoloNote), "Tremolo Note",
+                                                              noteNames, defaultNoteIndex));
     layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::tremoloSync), "Tremolo Sync", false));
     layout.add (percentage (ids::tremoloDepth, "Tremolo Depth", 0.0f, 60.0f, Attributes().withLabel ("%")));
     layout.add (percentage (ids::tremoloShape, "Tremolo Shape", 0.0f, 0.0f,
@@ -109,9 +112,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         idOf (ids::tremoloCrossover), "Tremolo Crossover", crossoverRange(), 900.0f,
         Attributes().withLabel ("Hz").withStringFromValueFunction (fullText (crossoverText))));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (idOf (ids::outputGain), "Output",
-                                                             juce::NormalisableRange<float> (-12.0f, 12.0f, 0.1f), 0.0f,
-                                                             Attributes().withLabel ("dB")));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        idOf (ids::outputGain), "Output", juce::NormalisableRange<float> (-12.0f, 12.0f, 0.1f), 0.0f,
+        Attributes().withLabel ("dB")));
     layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::masterBypass), "Bypass", false));
     return layout;
 }

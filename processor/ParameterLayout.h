@@ -23,9 +23,10 @@ inline constexpr const char* outputGain = "outputGain";
 inline constexpr const char* masterBypass = "masterBypass";
 
 /** All twelve, in the order the host sees them. */
-inline constexpr std::array<const char*, 12> all { tremoloOn,      tremoloSpeed,     tremoloNote,  tremoloSync,
-                                                    tremoloDepth,   tremoloShape,     tremoloStereo, tremoloBalance,
-                                                    tremoloDrive,   tremoloCrossover, outputGain,   masterBypass };
+inline constexpr std::array<const char*, 12> all { tremoloOn,        tremoloSpeed,   tremoloNote,
+                                                   tremoloSync,      tremoloDepth,   tremoloShape,
+                                                   tremoloStereo,    tremoloBalance, tremoloDrive,
+                                                   tremoloCrossover, outputGain,     masterBypass };
 } // namespace ParameterIds
 
 inline constexpr float minimumCrossoverHz = 200.0f;

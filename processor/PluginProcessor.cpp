@@ -44,9 +44,9 @@ QuillmereEffectsAudioProcessor::QuillmereEffectsAudioProcessor()
 {
     namespace ids = ParameterIds;
     const auto rawValue = [this] (const char* id) { return parameters.getRawParameterValue (id); };
-    raw = { rawValue (ids::tremoloOn),      rawValue (ids::tremoloSpeed),     rawValue (ids::tremoloNote),
-            rawValue (ids::tremoloSync),    rawValue (ids::tremoloDepth),     rawValue (ids::tremoloShape),
-            rawValue (ids::tremoloStereo),  rawValue (ids::tremoloBalance),   rawValue (ids::tremoloDrive),
+    raw = { rawValue (ids::tremoloOn),        rawValue (ids::tremoloSpeed),   rawValue (ids::tremoloNote),
+            rawValue (ids::tremoloSync),      rawValue (ids::tremoloDepth),   rawValue (ids::tremoloShape),
+            rawValue (ids::tremoloStereo),    rawValue (ids::tremoloBalance), rawValue (ids::tremoloDrive),
             rawValue (ids::tremoloCrossover), rawValue (ids::outputGain),     rawValue (ids::masterBypass) };
 
     parameters.addParameterListener (ids::tremoloOn, this);
@@ -68,7 +68,9 @@ const juce::String QuillmereEffectsAudioProcessor::getName() const
 void QuillmereEffectsAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     currentSampleRate = sampleRate;
-    engineChannels = getTotalNumInputChannels() < 1 ? 1 : std::min (getTotalNumInputChannels(), HarmonicTremolo::maxChannels);
+    engineChannels = getTotalNumInputChannels() < 1
+                         ? 1
+                         : std::min (getTotalNumInputChannels(), HarmonicTremolo::maxChannels);
 
     engine.prepare (sampleRate);
 
@@ -194,9 +196,9 @@ void QuillmereEffectsAudioProcessor::updateEngineParameters (const HostTiming& t
 
     engine.shape = std::clamp (valueOf (raw.tremoloShape) * percent, 0.0f, 1.0f);
     engine.stereo = std::clamp (valueOf (raw.tremoloStereo) * percent, 0.0f, 1.0f);
-    engine.targetCrossover = std::clamp (static_cast<double> (valueOf (raw.tremoloCrossover)),
-                                         static_cast<double> (minimumCrossoverHz),
-                                         static_cast<double> (maximumCrossoverHz));
+    engine.targetCrossover =
+        std::clamp (static_cast<double> (valueOf (raw.tremoloCrossover)),
+                    static_cast<double> (minimumCrossoverHz), static_cast<double> (maximumCrossoverHz));
 
     if (synced && timing.isPlaying)
     {
@@ -276,7 +278,8 @@ bool QuillmereEffectsAudioProcessor::isBusesLayoutSupported (const BusesLayout& 
 
 void QuillmereEffectsAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    lastSwitchChanged = parameterID == ParameterIds::masterBypass ? bypassSwitchChanged : tremoloSwitchChanged;
+    lastSwitchChanged =
+        parameterID == ParameterIds::masterBypass ? bypassSwitchChanged : tremoloSwitchChanged;
     triggerAsyncUpdate();
 }
 

@@ -9,13 +9,16 @@
 namespace quillmere::test
 {
 
-inline juce::AudioBuffer<float> makeSine (int channels, int samples, double hz, double sampleRate, float amplitude)
+inline juce::AudioBuffer<float> makeSine (int channels, int samples, double hz, double sampleRate,
+                                          float amplitude)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < samples; ++i)
             buffer.setSample (ch, i,
-                              amplitude * static_cast<float> (std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate)));
+                              amplitude
+                                  * static_cast<float> (
+                                      std::sin (juce::MathConstants<double>::twoPi * hz * i / sampleRate)));
     return buffer;
 }
 
@@ -52,7 +55,8 @@ inline void renderInBlocks (juce::AudioProcessor& processor, juce::AudioBuffer<f
     for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
     {
         const auto count = std::min (blockSize, buffer.getNumSamples() - start);
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, count);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                        count);
         if (playHead != nullptr)
             playHead->setSamplePosition (start);
         processor.processBlock (block, midi);
@@ -60,8 +64,8 @@ inline void renderInBlocks (juce::AudioProcessor& processor, juce::AudioBuffer<f
 }
 
 /** A processor with the given channel layout, prepared at the given rate. */
-inline std::unique_ptr<QuillmereEffectsAudioProcessor> makePreparedProcessor (double sampleRate = 48000.0,
-                                                                                int channels = 2, int blockSize = 512)
+inline std::unique_ptr<QuillmereEffectsAudioProcessor>
+makePreparedProcessor (double sampleRate = 48000.0, int channels = 2, int blockSize = 512)
 {
     auto processor = std::make_unique<QuillmereEffectsAudioProcessor>();
     const auto set = juce::AudioChannelSet::canonicalChannelSet (channels);

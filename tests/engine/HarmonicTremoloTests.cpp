@@ -29,7 +29,8 @@ std::vector<float> run (HarmonicTremolo& engine, std::vector<float> signal, int 
     std::vector<float> other = signal;
     for (size_t start = 0; start < signal.size(); start += HarmonicTremolo::maxSubBlockSize)
     {
-        const auto count = static_cast<int> (std::min<size_t> (HarmonicTremolo::maxSubBlockSize, signal.size() - start));
+        const auto count =
+            static_cast<int> (std::min<size_t> (HarmonicTremolo::maxSubBlockSize, signal.size() - start));
         float* pointers[] { signal.data() + start, other.data() + start };
         engine.process (pointers, channels, count, 1.0f, 1.0f);
     }
@@ -90,7 +91,8 @@ TEST (CrossoverFilterBank, SumOfTheBandsIsFlatAtEveryCrossover)
         const std::vector<double> response (output.begin(), output.end());
 
         for (double hz = 20.0; hz <= 20000.0; hz *= 1.25)
-            EXPECT_NEAR (magnitudeDb (response, hz), 0.0, 0.01) << crossover << " Hz crossover at " << hz << " Hz";
+            EXPECT_NEAR (magnitudeDb (response, hz), 0.0, 0.01)
+                << crossover << " Hz crossover at " << hz << " Hz";
     }
 }
 
@@ -141,7 +143,8 @@ TEST (Modulator, BandsMoveInOppositePhase)
         double phase;
         float low, high;
     };
-    for (const auto& c : { Case { 0.25, 1.0f - depth, 1.0f }, Case { 0.75, 1.0f, 1.0f - depth }, Case { 0.0, atZero, atZero } })
+    for (const auto& c : { Case { 0.25, 1.0f - depth, 1.0f }, Case { 0.75, 1.0f, 1.0f - depth },
+                           Case { 0.0, atZero, atZero } })
     {
         auto engine = makeEngine();
         engine.depth.setCurrentAndTargetValue (depth);
@@ -155,7 +158,9 @@ TEST (Modulator, BandsMoveInOppositePhase)
 TEST (Modulator, ShapesMorphFromSineThroughTriangleToSoftSquare)
 {
     const auto sine = [] (double p) { return std::sin (twoPi * p); };
-    const auto triangle = [] (double p) { return p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0; };
+    const auto triangle = [] (double p) {
+        return p < 0.25 ? 4.0 * p : p < 0.75 ? 2.0 - 4.0 * p : 4.0 * p - 4.0;
+    };
     const auto square = [&] (double p) { return std::tanh (8.0 * sine (p)) / std::tanh (8.0); };
 
     struct Case
@@ -208,7 +213,8 @@ TEST (Modulator, BalanceTrimsOneBandDownToAQuarter)
     {
         float balance, low, high;
     };
-    for (const auto& c : { Case { 1.0f, 0.25f, 1.0f }, Case { -1.0f, 1.0f, 0.25f }, Case { 0.5f, 0.625f, 1.0f } })
+    for (const auto& c :
+         { Case { 1.0f, 0.25f, 1.0f }, Case { -1.0f, 1.0f, 0.25f }, Case { 0.5f, 0.625f, 1.0f } })
     {
         auto engine = makeEngine();
         engine.depth.setCurrentAndTargetValue (0.0f);
@@ -225,8 +231,10 @@ TEST (Drive, KeepsAQuarterAtAQuarterAndBendsAsymmetrically)
     {
         float drive, input, expected, tolerance;
     };
-    const Case cases[] { { 1.0f, 0.25f, 0.25f, 1.0e-5f },  { 0.5f, 0.25f, 0.25f, 1.0e-5f },
-                         { 1.0f, 1.0f, 0.2502f, 1.0e-4f }, { 1.0f, -1.0f, -0.3377f, 1.0e-4f },
+    const Case cases[] { { 1.0f, 0.25f, 0.25f, 1.0e-5f },
+                         { 0.5f, 0.25f, 0.25f, 1.0e-5f },
+                         { 1.0f, 1.0f, 0.2502f, 1.0e-4f },
+                         { 1.0f, -1.0f, -0.3377f, 1.0e-4f },
                          { 1.0f, 0.0f, 0.0f, 1.0e-9f } };
     for (const auto& c : cases)
     {
@@ -234,7 +242,8 @@ TEST (Drive, KeepsAQuarterAtAQuarterAndBendsAsymmetrically)
         engine.depth.setCurrentAndTargetValue (0.0f);
         engine.drive.setCurrentAndTargetValue (c.drive);
         // DC passes the low band alone, so the settled output is the drive curve's value.
-        EXPECT_NEAR (run (engine, constant (c.input)).back(), c.expected, c.tolerance) << c.drive << " " << c.input;
+        EXPECT_NEAR (run (engine, constant (c.input)).back(), c.expected, c.tolerance)
+            << c.drive << " " << c.input;
     }
 }
 

@@ -16,9 +16,10 @@ TEST (ParameterMapping, SpeedPositionsAreGeometricBetweenAnchors)
     {
         float position, hz;
     };
-    for (const auto& c : { Case { -1.0f, 0.5f }, Case { 0.0f, 0.5f }, Case { 2.0f, 2.0f }, Case { 4.0f, 4.0f },
-                           Case { 4.5f, std::sqrt (24.0f) }, Case { 7.5f, 10.0f * std::sqrt (1.2f) },
-                           Case { 8.0f, 12.0f }, Case { 10.0f, 12.0f } })
+    for (const auto& c :
+         { Case { -1.0f, 0.5f }, Case { 0.0f, 0.5f }, Case { 2.0f, 2.0f }, Case { 4.0f, 4.0f },
+           Case { 4.5f, std::sqrt (24.0f) }, Case { 7.5f, 10.0f * std::sqrt (1.2f) }, Case { 8.0f, 12.0f },
+           Case { 10.0f, 12.0f } })
         EXPECT_NEAR (speedToRate (c.position), c.hz, 1.0e-5f) << c.position;
 }
 
@@ -42,7 +43,8 @@ TEST (ParameterMapping, NoteChoiceRoundsHalvesToEvenAndClamps)
         float raw;
         int index;
     };
-    for (const auto& c : { Case { 2.5f, 2 }, Case { 3.5f, 4 }, Case { 2.6f, 3 }, Case { -3.0f, 0 }, Case { 12.0f, 8 } })
+    for (const auto& c :
+         { Case { 2.5f, 2 }, Case { 3.5f, 4 }, Case { 2.6f, 3 }, Case { -3.0f, 0 }, Case { 12.0f, 8 } })
         EXPECT_EQ (noteIndexFor (c.raw), c.index) << c.raw;
 }
 
@@ -54,7 +56,8 @@ TEST (ParameterMapping, PhaseLocksToTheHostPositionAlsoInPreRoll)
         int note;
         double phase;
     };
-    for (const auto& c : { Case { 3.5, 7, 0.75 }, Case { -0.5, 5, 0.5 }, Case { 0.0, 2, 0.0 }, Case { 10.25, 0, 0.0 } })
+    for (const auto& c :
+         { Case { 3.5, 7, 0.75 }, Case { -0.5, 5, 0.5 }, Case { 0.0, 2, 0.0 }, Case { 10.25, 0, 0.0 } })
         EXPECT_NEAR (lockedPhase (c.ppq, c.note), c.phase, 1.0e-12) << c.ppq;
 }
 

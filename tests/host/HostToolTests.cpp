@@ -73,10 +73,18 @@ TEST_F (HostTool, ShowsTheIdentityLayoutsAndParametersOfTheBundle)
     ASSERT_EQ (result.exitCode, 0) << result.output;
     const auto& out = result.output;
 
-    for (const auto* line : { "name: Quillmere Zivozodi Zudarav", "vendor: Quillmere DSP", "version: 1.2.0",
-                              "category: Fx", "format: VST3", "latency: 0", "tail: 12 s",
-                              "layout mono/mono: accepted", "layout stereo/stereo: accepted",
-                              "layout mono/stereo: refused", "layout stereo/mono: refused", "parameters: 12",
+    for (const auto* line : { "name: Quillmere Zivozodi Zudarav",
+                              "vendor: Quillmere DSP",
+                              "version: 1.2.0",
+                              "category: Fx",
+                              "format: VST3",
+                              "latency: 0",
+                              "tail: 12 s",
+                              "layout mono/mono: accepted",
+                              "layout stereo/stereo: accepted",
+                              "layout mono/stereo: refused",
+                              "layout stereo/mono: refused",
+                              "parameters: 12",
                               "parameter 0: Tremolo | unit:  | default: On",
                               "parameter 1: Tremolo Speed | unit:  | default: 4.00 Hz",
                               "parameter 2: Tremolo Note | unit:  | default: 1/8",
@@ -99,9 +107,11 @@ TEST_F (HostTool, RenderThroughVst3EqualsAnInProcessRender)
         const char* id;
         float value;
     };
-    const Setting settings[] { { "tremoloCrossover", 1200.0f }, { "tremoloDepth", 85.0f }, { "tremoloShape", 30.0f },
-                               { "tremoloStereo", 50.0f },     { "tremoloDrive", 40.0f }, { "tremoloBalance", -20.0f },
-                               { "outputGain", -6.0f },        { "tremoloSync", 1.0f },   { "tremoloNote", 5.0f } };
+    const Setting settings[] { { "tremoloCrossover", 1200.0f }, { "tremoloDepth", 85.0f },
+                               { "tremoloShape", 30.0f },       { "tremoloStereo", 50.0f },
+                               { "tremoloDrive", 40.0f },       { "tremoloBalance", -20.0f },
+                               { "outputGain", -6.0f },         { "tremoloSync", 1.0f },
+                               { "tremoloNote", 5.0f } };
     constexpr double bpm = 100.0;
     constexpr double startPpq = 1.5;
 
@@ -110,9 +120,9 @@ TEST_F (HostTool, RenderThroughVst3EqualsAnInProcessRender)
         double sampleRate;
         int blockSize, channels;
     };
-    const Case cases[] { { 44100.0, 1, 2 },   { 44100.0, 32, 2 },   { 44100.0, 512, 2 }, { 44100.0, 4096, 2 },
-                         { 48000.0, 1, 2 },   { 48000.0, 32, 2 },   { 48000.0, 512, 1 }, { 48000.0, 4096, 2 },
-                         { 96000.0, 1, 2 },   { 96000.0, 32, 2 },   { 96000.0, 512, 2 }, { 96000.0, 4096, 2 } };
+    const Case cases[] { { 44100.0, 1, 2 }, { 44100.0, 32, 2 }, { 44100.0, 512, 2 }, { 44100.0, 4096, 2 },
+                         { 48000.0, 1, 2 }, { 48000.0, 32, 2 }, { 48000.0, 512, 1 }, { 48000.0, 4096, 2 },
+                         { 96000.0, 1, 2 }, { 96000.0, 32, 2 }, { 96000.0, 512, 2 }, { 96000.0, 4096, 2 } };
 
     for (const auto& c : cases)
     {
@@ -121,9 +131,19 @@ TEST_F (HostTool, RenderThroughVst3EqualsAnInProcessRender)
         const auto inFile = writeWav (input, c.sampleRate);
         const auto outFile = folder.getChildFile ("out.wav");
 
-        juce::StringArray args { "render", bundlePath, inFile.getFullPathName(), outFile.getFullPathName(),
-                                 "--block", juce::String (c.blockSize), "--sample-rate", juce::String (c.sampleRate),
-                                 "--bpm", juce::String (bpm), "--position", juce::String (startPpq), "--playing" };
+        juce::StringArray args { "render",
+                                 bundlePath,
+                                 inFile.getFullPathName(),
+                                 outFile.getFullPathName(),
+                                 "--block",
+                                 juce::String (c.blockSize),
+                                 "--sample-rate",
+                                 juce::String (c.sampleRate),
+                                 "--bpm",
+                                 juce::String (bpm),
+                                 "--position",
+                                 juce::String (startPpq),
+                                 "--playing" };
         for (const auto& s : settings)
             args.addArray ({ "--set", juce::String (s.id) + "=" + juce::String (s.value) });
         const auto result = runTool (args);
@@ -151,8 +171,9 @@ TEST_F (HostTool, RenderThroughVst3EqualsAnInProcessRender)
         for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < length; ++i)
                 if (throughVst3.getSample (ch, i) != inProcess.getSample (ch, i) && differences++ == 0)
-                    first << "first at channel " << ch << ", sample " << i << ": " << throughVst3.getSample (ch, i)
-                          << " through VST3, " << inProcess.getSample (ch, i) << " in process";
+                    first << "first at channel " << ch << ", sample " << i << ": "
+                          << throughVst3.getSample (ch, i) << " through VST3, " << inProcess.getSample (ch, i)
+                          << " in process";
         EXPECT_EQ (differences, 0) << c.sampleRate << " Hz, block " << c.blockSize << ", " << c.channels
                                    << " channels; " << first;
     }
@@ -175,7 +196,8 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
     const Case cases[] {
         { { "info", folder.getChildFile ("missing.vst3").getFullPathName() }, "no such bundle" },
         { { "render", bundlePath, notAudio.getFullPathName(), out }, "cannot read audio file" },
-        { { "render", bundlePath, folder.getChildFile ("missing.wav").getFullPathName(), out }, "cannot read audio file" },
+        { { "render", bundlePath, folder.getChildFile ("missing.wav").getFullPathName(), out },
+          "cannot read audio file" },
         { { "render", bundlePath, in, out, "--set", "tremoloWobble=3" }, "unknown parameter: tremoloWobble" },
         { { "render", bundlePath, in, out, "--set", "tremoloDepth=101" }, "value out of range" },
         { { "render", bundlePath, in, out, "--set", "outputGain=-12.5" }, "value out of range" },
@@ -194,8 +216,9 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
     }
 
     // The ends of each range are accepted.
-    const auto edges = runTool ({ "render", bundlePath, in, out, "--set", "tremoloDepth=100", "--set",
-                                  "outputGain=-12", "--set", "tremoloCrossover=2000", "--set", "tremoloNote=8" });
+    const auto edges =
+        runTool ({ "render", bundlePath, in, out, "--set", "tremoloDepth=100", "--set", "outputGain=-12",
+                   "--set", "tremoloCrossover=2000", "--set", "tremoloNote=8" });
     EXPECT_EQ (edges.exitCode, 0) << edges.output;
     EXPECT_TRUE (outFile.existsAsFile());
 }

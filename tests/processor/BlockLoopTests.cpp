@@ -45,7 +45,8 @@ TEST (BlockLoop, BeforePrepareTheInputPassesUntouched)
     auto buffer = input;
     renderInBlocks (processor, buffer, 256);
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (0, std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 256 * sizeof (float)));
+        EXPECT_EQ (0,
+                   std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 256 * sizeof (float)));
     EXPECT_EQ (processor.getEngine().phase, 0.0);
 }
 
@@ -62,7 +63,8 @@ TEST (BlockLoop, BypassAfterItsRampGivesTheInputWhateverTheOutputGain)
     auto buffer = input;
     renderInBlocks (*processor, buffer, 512);
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (0, std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 1024 * sizeof (float)));
+        EXPECT_EQ (
+            0, std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), 1024 * sizeof (float)));
 }
 
 TEST (BlockLoop, OutputGainScalesTheProcessedSignal)
@@ -143,7 +145,8 @@ TEST (LinkedSwitches, TheSwitchChangedLastWinsThroughTheMessageLoop)
         setParameter (processor.parameters, c.changed, c.value);
         pumpMessages();
         EXPECT_EQ (parameterValue (processor.parameters, c.changed), c.value) << c.changed;
-        EXPECT_EQ (parameterValue (processor.parameters, c.other), c.otherAfter) << c.changed << " -> " << c.other;
+        EXPECT_EQ (parameterValue (processor.parameters, c.other), c.otherAfter)
+            << c.changed << " -> " << c.other;
     }
 }
 
@@ -155,9 +158,11 @@ TEST (Buses, OnlyMonoToMonoAndStereoToStereo)
         Set in, out;
         bool accepted;
     };
-    const Case cases[] { { Set::mono(), Set::mono(), true },         { Set::stereo(), Set::stereo(), true },
-                         { Set::mono(), Set::stereo(), false },      { Set::stereo(), Set::mono(), false },
-                         { Set::disabled(), Set::disabled(), false }, { Set::create5point1(), Set::create5point1(), false } };
+    const Case cases[] {
+        { Set::mono(), Set::mono(), true },          { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },       { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::disabled(), false }, { Set::create5point1(), Set::create5point1(), false }
+    };
 
     QuillmereEffectsAudioProcessor processor;
     for (const auto& c : cases)
@@ -180,7 +185,7 @@ TEST (TempoSync, RateFollowsTheTempoAndThePhaseLocksToThePosition)
         double hz, phase;
     };
     const Case cases[] {
-        { 5.0f, 120.0, 0.0, false, 2.0, 0.0 },    { 0.0f, 999.0, 0.0, false, 40.0, 0.0 },
+        { 5.0f, 120.0, 0.0, false, 2.0, 0.0 },     { 0.0f, 999.0, 0.0, false, 40.0, 0.0 },
         { 8.0f, 20.0, 0.0, false, 1.0 / 12, 0.0 }, { 7.0f, 120.0, 3.5, true, 1.0, 0.75 },
         { 5.0f, 120.0, -0.5, true, 2.0, 0.5 },
     };
@@ -205,7 +210,8 @@ TEST (TempoSync, RateFollowsTheTempoAndThePhaseLocksToThePosition)
     setParameter (noTransport->parameters, "tremoloNote", 5.0f);
     auto buffer = makeSine (2, 64, 440.0, sampleRate, 0.5f);
     renderInBlocks (*noTransport, buffer, 64);
-    EXPECT_NEAR (noTransport->getEngine().targetIncrement * sampleRate, 2.0, 1.0e-9) << "120 bpm without a play head";
+    EXPECT_NEAR (noTransport->getEngine().targetIncrement * sampleRate, 2.0, 1.0e-9)
+        << "120 bpm without a play head";
 }
 
 /** Moves one control from one end to the other between two blocks while a sine plays and compares
@@ -218,11 +224,11 @@ TEST (Clicks, MovingAControlOrSwitchWithinOneBlockMakesNoJump)
         float from, to;
     };
     const Case cases[] {
-        { "tremoloDepth", 0.0f, 100.0f },      { "tremoloBalance", -100.0f, 100.0f },
-        { "tremoloDrive", 0.0f, 100.0f },      { "tremoloCrossover", 200.0f, 2000.0f },
-        { "outputGain", -12.0f, 12.0f },      { "tremoloSpeed", 0.0f, 8.0f },
-        { "tremoloOn", 1.0f, 0.0f },          { "tremoloOn", 0.0f, 1.0f },
-        { "masterBypass", 0.0f, 1.0f },       { "masterBypass", 1.0f, 0.0f },
+        { "tremoloDepth", 0.0f, 100.0f }, { "tremoloBalance", -100.0f, 100.0f },
+        { "tremoloDrive", 0.0f, 100.0f }, { "tremoloCrossover", 200.0f, 2000.0f },
+        { "outputGain", -12.0f, 12.0f },  { "tremoloSpeed", 0.0f, 8.0f },
+        { "tremoloOn", 1.0f, 0.0f },      { "tremoloOn", 0.0f, 1.0f },
+        { "masterBypass", 0.0f, 1.0f },   { "masterBypass", 1.0f, 0.0f },
     };
     constexpr int blockSize = 512;
     constexpr int blocks = 16;
@@ -254,7 +260,8 @@ TEST (Clicks, MovingAControlOrSwitchWithinOneBlockMakesNoJump)
     for (const auto& c : cases)
     {
         const auto skip = blockSize * 2; // the glides that follow a prepare
-        const auto clean = std::max (maxStep (renderWith (c, false, c.from), skip), maxStep (renderWith (c, false, c.to), skip));
+        const auto clean = std::max (maxStep (renderWith (c, false, c.from), skip),
+                                     maxStep (renderWith (c, false, c.to), skip));
         const auto moved = maxStep (renderWith (c, true, 0.0f), skip);
         EXPECT_LE (moved, clean * allowedGrowth) << c.id << " " << c.from << " -> " << c.to;
     }

@@ -58,24 +58,37 @@ TEST (ParameterLayout, ValueTexts)
         const char* text;
     };
     const Case cases[] {
-        { "tremoloSpeed", 0.0f, "0.50 Hz" },       { "tremoloSpeed", 4.0f, "4.00 Hz" },
-        { "tremoloSpeed", 4.5f, "4.90 Hz" },       { "tremoloSpeed", 7.0f, "10.0 Hz" },
-        { "tremoloSpeed", 7.5f, "11.0 Hz" },       { "tremoloSpeed", 8.0f, "12.0 Hz" },
-        { "tremoloShape", 0.0f, "Sine" },          { "tremoloShape", 25.0f, "25%" },
-        { "tremoloShape", 50.0f, "Triangle" },     { "tremoloShape", 100.0f, "Square" },
-        { "tremoloBalance", -30.0f, "30% Bass" },  { "tremoloBalance", 0.0f, "Centre" },
-        { "tremoloBalance", 45.0f, "45% Treble" }, { "tremoloCrossover", 900.0f, "900 Hz" },
-        { "tremoloCrossover", 999.0f, "999 Hz" },  { "tremoloCrossover", 1000.0f, "1.0 kHz" },
-        { "tremoloCrossover", 1500.0f, "1.5 kHz" }, { "tremoloCrossover", 2000.0f, "2.0 kHz" },
-        { "outputGain", -6.5f, "-6.5" },           { "tremoloNote", 5.0f, "1/4" },
+        { "tremoloSpeed", 0.0f, "0.50 Hz" },
+        { "tremoloSpeed", 4.0f, "4.00 Hz" },
+        { "tremoloSpeed", 4.5f, "4.90 Hz" },
+        { "tremoloSpeed", 7.0f, "10.0 Hz" },
+        { "tremoloSpeed", 7.5f, "11.0 Hz" },
+        { "tremoloSpeed", 8.0f, "12.0 Hz" },
+        { "tremoloShape", 0.0f, "Sine" },
+        { "tremoloShape", 25.0f, "25%" },
+        { "tremoloShape", 50.0f, "Triangle" },
+        { "tremoloShape", 100.0f, "Square" },
+        { "tremoloBalance", -30.0f, "30% Bass" },
+        { "tremoloBalance", 0.0f, "Centre" },
+        { "tremoloBalance", 45.0f, "45% Treble" },
+        { "tremoloCrossover", 900.0f, "900 Hz" },
+        { "tremoloCrossover", 999.0f, "999 Hz" },
+        { "tremoloCrossover", 1000.0f, "1.0 kHz" },
+        { "tremoloCrossover", 1500.0f, "1.5 kHz" },
+        { "tremoloCrossover", 2000.0f, "2.0 kHz" },
+        { "outputGain", -6.5f, "-6.5" },
+        { "tremoloNote", 5.0f, "1/4" },
         { "tremoloDepth", 75.0f, "75" },
     };
     for (const auto& c : cases)
     {
         auto* parameter = processor.parameters.getParameter (c.id);
-        EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (c.value), 0), c.text) << c.id << " " << c.value;
-        if (juce::StringArray { "tremoloSpeed", "tremoloShape", "tremoloBalance", "tremoloCrossover" }.contains (c.id))
-            EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (c.value), 3), c.text) << "never shortened";
+        EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (c.value), 0), c.text)
+            << c.id << " " << c.value;
+        if (juce::StringArray { "tremoloSpeed", "tremoloShape", "tremoloBalance", "tremoloCrossover" }
+                .contains (c.id))
+            EXPECT_EQ (parameter->getText (parameter->convertTo0to1 (c.value), 3), c.text)
+                << "never shortened";
     }
 }
 
@@ -101,11 +114,11 @@ TEST (ParameterLayout, TypedTextIsReadInTheParametersOwnUnits)
         float value;
     };
     const Case cases[] {
-        { "tremoloSpeed", "4", 4.0f },          { "tremoloSpeed", "10", 8.0f },
+        { "tremoloSpeed", "4", 4.0f },           { "tremoloSpeed", "10", 8.0f },
         { "tremoloBalance", "30% Bass", 30.0f }, { "tremoloShape", "Triangle", 0.0f },
         { "tremoloCrossover", "2500", 2000.0f }, { "tremoloCrossover", "1234.4 Hz", 1234.0f },
         { "outputGain", "-6.04", -6.0f },        { "tremoloDepth", "33.6", 34.0f },
-        { "tremoloNote", "1/4D", 6.0f },        { "masterBypass", "On", 1.0f },
+        { "tremoloNote", "1/4D", 6.0f },         { "masterBypass", "On", 1.0f },
     };
     for (const auto& c : cases)
     {

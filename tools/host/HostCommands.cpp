@@ -97,9 +97,11 @@ bool isBeyondEnd (juce::AudioProcessorParameter& parameter, double value, float 
 }
 
 /** The normalised value for a value typed in the parameter's own units; fails outside its range. */
-juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const ParameterSetting& setting, float& result)
+juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const ParameterSetting& setting,
+                                 float& result)
 {
-    const auto outOfRange = juce::Result::fail ("value out of range for " + setting.id + ": " + setting.value);
+    const auto outOfRange =
+        juce::Result::fail ("value out of range for " + setting.id + ": " + setting.value);
     const auto text = setting.value.trim();
 
     if (parameter.isDiscrete())
@@ -126,7 +128,8 @@ juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const
 
     const auto value = text.getDoubleValue();
     result = parameter.getValueForText (juce::String (value));
-    if ((result >= 1.0f && isBeyondEnd (parameter, value, 1.0f)) || (result <= 0.0f && isBeyondEnd (parameter, value, 0.0f)))
+    if ((result >= 1.0f && isBeyondEnd (parameter, value, 1.0f))
+        || (result <= 0.0f && isBeyondEnd (parameter, value, 0.0f)))
         return outOfRange;
     return juce::Result::ok();
 }
@@ -180,8 +183,9 @@ juce::Result showInfo (const juce::File& bundle)
     const auto& parameters = instance->getParameters();
     std::printf ("parameters: %d\n", parameters.size());
     for (auto* parameter : parameters)
-        std::printf ("parameter %d: %s | unit: %s | default: %s | current: %s\n", parameter->getParameterIndex(),
-                     parameter->getName (256).toRawUTF8(), parameter->getLabel().toRawUTF8(),
+        std::printf ("parameter %d: %s | unit: %s | default: %s | current: %s\n",
+                     parameter->getParameterIndex(), parameter->getName (256).toRawUTF8(),
+                     parameter->getLabel().toRawUTF8(),
                      parameter->getText (parameter->getDefaultValue(), 256).toRawUTF8(),
                      parameter->getCurrentValueAsText().toRawUTF8());
 
@@ -201,7 +205,8 @@ juce::Result render (const juce::File& bundle, const RenderOptions& options)
 
     const auto channels = static_cast<int> (reader->numChannels);
     if (channels < 1 || channels > 2)
-        return juce::Result::fail ("only mono and stereo files can be rendered: " + options.input.getFullPathName());
+        return juce::Result::fail ("only mono and stereo files can be rendered: "
+                                   + options.input.getFullPathName());
     if (options.blockSize < 1)
         return juce::Result::fail ("the block size must be at least 1");
 
@@ -267,8 +272,8 @@ juce::Result render (const juce::File& bundle, const RenderOptions& options)
             return juce::Result::fail ("cannot write " + options.output.getFullPathName());
 
         juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (channels), outputBitsPerSample, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+            stream.get(), sampleRate, static_cast<unsigned int> (channels), outputBitsPerSample, {}, 0));
         if (writer == nullptr)
             return juce::Result::fail ("cannot write " + options.output.getFullPathName());
         stream.release(); // the writer owns it now

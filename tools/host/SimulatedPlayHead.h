@@ -12,7 +12,10 @@ class SimulatedPlayHead final : public juce::AudioPlayHead
 {
 public:
     SimulatedPlayHead (double bpmToUse, double startPpq, bool isPlaying, double rate)
-        : bpm (bpmToUse), start (startPpq), playing (isPlaying), sampleRate (rate)
+        : bpm (bpmToUse)
+        , start (startPpq)
+        , playing (isPlaying)
+        , sampleRate (rate)
     {
     }
 
@@ -25,8 +28,9 @@ public:
         info.setBpm (bpm);
         info.setIsPlaying (playing);
         info.setTimeInSamples (samplePosition);
-        info.setPpqPosition (playing ? start + static_cast<double> (samplePosition) / sampleRate * bpm / secondsPerMinute
-                                     : start);
+        info.setPpqPosition (
+            playing ? start + static_cast<double> (samplePosition) / sampleRate * bpm / secondsPerMinute
+                    : start);
         return info;
     }
 
