@@ -46,14 +46,6 @@ class Canvas:
         pts = [self.p(x, y) for x, y in points]
         self.draw.line(pts, fill=value, width=max(1, round(width * self.k)), joint="curve")
 
-    def disc(self, cx, cy, r, value=255):
-        (x0, y0), (x1, y1) = self.p(cx - r, cy - r), self.p(cx + r, cy + r)
-        self.draw.ellipse((x0, y0, x1, y1), fill=value)
-
-    def ring(self, cx, cy, r, width, value=255):
-        (x0, y0), (x1, y1) = self.p(cx - r, cy - r), self.p(cx + r, cy + r)
-        self.draw.ellipse((x0, y0, x1, y1), outline=value, width=max(1, round(width * self.k)))
-
     def arc(self, cx, cy, r, a0, a1, width, value=255):
         """Arc between two angles in degrees clockwise from straight up."""
         (x0, y0), (x1, y1) = self.p(cx - r, cy - r), self.p(cx + r, cy + r)

@@ -249,7 +249,24 @@ def layout_document(knobs):
     }
 
 
+def to_json(value, indent=0):
+    """JSON with one line for every object or array of plain values, and for every label."""
+    flat = lambda v: not isinstance(v, (dict, list)) or (isinstance(v, dict) and all(map(flat, v.values())))
+    plain = lambda v: not isinstance(v, (dict, list))
+    pad, inner = " " * indent, " " * (indent + 2)
+    if isinstance(value, dict):
+        items = [f"{json.dumps(k)}: {to_json(v, indent + 2)}" for k, v in value.items()]
+        if all(flat(v) for v in value.values()):
+            return "{ " + ", ".join(items) + " }"
+        return "{\n" + ",\n".join(inner + i for i in items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        items = [to_json(v, indent + 2) for v in value]
+        if all(plain(v) for v in value):
+            return "[" + ", ".join(items) + "]"
+        return "[\n" + ",\n".join(inner + i for i in items) + "\n" + pad + "]"
+    return json.dumps(value, ensure_ascii=False)
+
+
 def write_layout(path, knobs):
     with open(path, "w", encoding="utf-8") as f:
-        json.dump(layout_document(knobs), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+        f.write(to_json(layout_document(knobs)) + "\n")

@@ -33,6 +33,16 @@ SCREW_METAL = np.array([0.62, 0.62, 0.64], np.float32)
 SCREW_GLOSS = 0.6
 SCREW_DOME = 0.35  # dome height per unit radius
 
+# Ventilation slots either side of the tremolo's controls, for the valves behind the panel.
+VENT_CENTRES_X = (202.0, 1112.0)
+VENT_TOP, VENT_BOTTOM = 262.0, 592.0
+VENT_SLOTS = 7
+VENT_PITCH = 19.0
+VENT_WIDTH = 8.0
+VENT_DEPTH = 7.0  # artwork pixels
+VENT_DARK = np.array([0.012, 0.008, 0.008], np.float32)
+VENT_WARM = np.array([0.16, 0.06, 0.015], np.float32)  # valve light reaching the lower ends of the slots
+
 
 def plate_masks():
     c = Canvas(0, 0, g.DESIGN_WIDTH, g.DESIGN_HEIGHT)
@@ -72,6 +82,15 @@ def screw_field(shape, centres, radius, slot_angles):
     return height, cover
 
 
+def vent_mask():
+    c = Canvas(0, 0, g.DESIGN_WIDTH, g.DESIGN_HEIGHT)
+    for cx in VENT_CENTRES_X:
+        for i in range(VENT_SLOTS):
+            x = cx + (i - (VENT_SLOTS - 1) / 2) * VENT_PITCH - VENT_WIDTH / 2
+            c.rounded_rect(g.Rect(x, VENT_TOP, VENT_WIDTH, VENT_BOTTOM - VENT_TOP), VENT_WIDTH / 2)
+    return np.asarray(c.result(), np.float32) / 255
+
+
 def plate_screw_centres():
     i = PLATE_SCREW_INSET
     p = PLATE
@@ -105,6 +124,16 @@ def apply(rng, height, albedo, gloss):
                          height)
     albedo[:] = albedo * (1 - screws_c[..., None]) + SCREW_METAL[None, None, :] * screws_c[..., None]
     gloss[:] = gloss * (1 - screws_c) + SCREW_GLOSS * screws_c
+
+    vents = vent_mask()
+    hollow = np.clip(m.blur(vents, 1.5), 0, 1)
+    height -= hollow * VENT_DEPTH
+    inside = np.clip(m.blur(vents, 2.5) * 1.6 - 0.6, 0, 1)  # darkness deepens away from the edge
+    rows = np.arange(shape[0], dtype=np.float32)[:, None] / g.ASSET_SCALE
+    warmth = (np.clip((rows - VENT_TOP) / (VENT_BOTTOM - VENT_TOP), 0, 1) ** 3)[..., None]
+    interior = VENT_DARK[None, None, :] * (1 - warmth) + VENT_WARM[None, None, :] * warmth
+    albedo[:] = albedo * (1 - inside[..., None]) + interior * inside[..., None]
+    gloss[:] = gloss * (1 - inside)
 
     caster = np.maximum(plate, screws_c)
     ox, oy = (round(v) for v in SHADOW_OFFSET)

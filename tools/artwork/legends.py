@@ -17,9 +17,11 @@ SKIRT_MINOR = 5.0
 SKIRT_LINE = 1.0
 SKIRT_MAJOR_LINE = 1.5
 SYMBOL_LINE = 1.3
-TICK_DOT_RADIUS = 1.4
-SWITCH_CAPTION_OFFSET = 46.0  # slot centre to the centre of the words above and below it
+TICK_DASH = 3.4  # a tick mark standing for an unnumbered value, fits the 4 x 4 lit cut-out
+TICK_DASH_LINE = 1.4
+SWITCH_CAPTION_OFFSET = 48.0  # slot centre to the centre of the words above and below it
 SWITCH_NAME_GAP = 36.0  # slot centre to the end of a caption printed beside the switch
+SWITCH_NAME_DROP = 3.0  # TEMPO sits this much below the knob names, clear of SYNC
 LAMP_CAPTION_GAP = 12.0  # lamp top to the centre of its caption
 BORDER_INSET = 18.0  # the pinstripe around the whole faceplate
 BORDER_RADIUS = 16.0
@@ -46,9 +48,11 @@ def draw_symbol(c, label):
     c.line(pts, SYMBOL_LINE)
 
 
-def draw_label(c, label):
+def draw_label(c, label, centre):
     if label.kind == "tick":
-        c.disc(label.rect.x, label.rect.y, TICK_DOT_RADIUS)
+        x, y = label.rect.x, label.rect.y
+        angle = math.degrees(math.atan2(x - centre[0], centre[1] - y))
+        c.radial(x, y, angle, -TICK_DASH / 2, TICK_DASH / 2, TICK_DASH_LINE)
     elif label.kind != "text":
         draw_symbol(c, label)
     else:
@@ -104,7 +108,7 @@ def draw_common(c, knobs):
         if not k.alternate:
             draw_unit(c, k, k.unit)
             for label in k.labels:
-                draw_label(c, label)
+                draw_label(c, label, k.centre)
     for s in g.SWITCHES:
         draw_switch(c, s)
     power, sync = g.SWITCHES
@@ -114,7 +118,8 @@ def draw_common(c, knobs):
     c.text(power.caption, g.NAME_SIZE, pcx - SWITCH_NAME_GAP - pw, pcy, NAME_TRACKING)
     speed = knobs[0]
     name_row = speed.name_rect()
-    c.text_centred(sync.caption, g.NAME_SIZE, sync.slot.centre()[0], name_row.y + name_row.h / 2, NAME_TRACKING)
+    c.text_centred(sync.caption, g.NAME_SIZE, sync.slot.centre()[0], name_row.y + name_row.h / 2 + SWITCH_NAME_DROP,
+                   NAME_TRACKING)
     _, lamp, caption = g.LAMP_BUTTON
     c.text_centred(caption, g.NAME_SIZE, lamp.centre()[0], lamp.y - LAMP_CAPTION_GAP, NAME_TRACKING)
 
@@ -126,5 +131,5 @@ def draw_speed(c, knob, alternate):
     else:
         labels, unit = knob.labels, knob.unit
     for label in labels:
-        draw_label(c, label)
+        draw_label(c, label, knob.centre)
     draw_unit(c, knob, unit)

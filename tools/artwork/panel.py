@@ -69,13 +69,13 @@ def px_box(rect):
     return slice(max(y0, 0), y1), slice(max(x0, 0), x1)
 
 
-def label_mask(label):
+def label_mask(label, centre):
     """The ink of one label on a small canvas around it, with its pixel box."""
     area = label.rect.grown(LIT_PATCH_GROW)
     box = px_box(area)
     c = Canvas(box[1].start / g.ASSET_SCALE, box[0].start / g.ASSET_SCALE,
                (box[1].stop - box[1].start) / g.ASSET_SCALE, (box[0].stop - box[0].start) / g.ASSET_SCALE)
-    legends.draw_label(c, label)
+    legends.draw_label(c, label, centre)
     return box, mask_array(c)
 
 
@@ -85,15 +85,15 @@ def glow(base, mask):
     return lit + LIT_GLOW * (LIT_GLOW_GAIN * halo)[..., None]
 
 
-def lit_layer(base, labels, underlay=()):
-    """RGBA: each label glowing on an opaque copy of the base, transparent elsewhere."""
+def lit_layer(base, placed, underlay=()):
+    """RGBA: each (label, knob centre) glowing on an opaque copy of the base, transparent elsewhere."""
     out = np.zeros(base.shape[:2] + (4,), np.float32)
     for rect in underlay:
         box = px_box(rect.grown(ALT_PATCH_GROW))
         out[box + (slice(0, 3),)] = base[box]
         out[box + (3,)] = 1
-    for label in labels:
-        box, mask = label_mask(label)
+    for label, centre in placed:
+        box, mask = label_mask(label, centre)
         out[box + (slice(0, 3),)] = glow(base[box], mask)
         out[box + (3,)] = 1
     return out
@@ -113,7 +113,7 @@ def save_png(rgba, path):
 
 
 def build(knobs, out_dir):
-    """Writes panel_bg.jpg, panel_lit.png, panel_alt.png and panel_lit_alt.png; returns the decoded background."""
+    """Writes panel_bg.jpg, panel_lit.png, panel_alt.png and panel_lit_alt.png."""
     ink_main, ink_alt = ink_masks(knobs)
     plate = Faceplate()
     main = plate.render(ink_main)
@@ -124,9 +124,9 @@ def build(knobs, out_dir):
     decoded = np.asarray(Image.open(bg_path).convert("RGB"), np.float32) / 255
     alt_decoded = decoded + (alt - main)
 
-    main_labels = [label for k in knobs for label in k.labels]
     speed = knobs[0]
-    save_png(lit_layer(decoded, main_labels), out_dir / "panel_lit.png")
+    main_scale = [(label, k.centre) for k in knobs for label in k.labels]
+    note_scale = [(label, speed.centre) for label in speed.alternate.labels]
+    save_png(lit_layer(decoded, main_scale), out_dir / "panel_lit.png")
     save_png(patch_layer(alt_decoded, speed.alternate.patches), out_dir / "panel_alt.png")
-    save_png(lit_layer(alt_decoded, speed.alternate.labels, speed.alternate.patches), out_dir / "panel_lit_alt.png")
-    return decoded
+    save_png(lit_layer(alt_decoded, note_scale, speed.alternate.patches), out_dir / "panel_lit_alt.png")

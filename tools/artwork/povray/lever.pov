@@ -37,7 +37,7 @@ light_source {
         0, 4000 hollow no_image no_shadow
         pigment {
             gradient y
-            color_map { [0 rgb 0.02] [0.42 rgb 0.05] [0.5 rgb 0.02] [0.56 rgb 0.5] [0.64 rgb 1.6] [0.74 rgb 0.15] [0.85 rgb 0.9] [1 rgb 0.3] }
+            color_map { [0 rgb 0.03] [0.3 rgb 0.05] [0.44 rgb 0.9] [0.5 rgb 0.02] [0.58 rgb 0.3] [0.63 rgb 2.2] [0.7 rgb 0.04] [0.85 rgb 1.4] [1 rgb 0.2] }
             scale 8000 translate y * -4000
         }
         finish { ambient 0 diffuse 0 emission 1 }
@@ -48,34 +48,33 @@ light_source {
     pigment { rgb <0.86, 0.87, 0.90> }
     finish { ambient 0 diffuse 0.08 specular 0.9 roughness 0.002 reflection { 0.78 metallic } brilliance 2 }
 }
-#declare DullSteel = texture {
-    pigment { rgb <0.6, 0.6, 0.62> }
-    finish { ambient 0 diffuse 0.35 specular 0.5 roughness 0.01 reflection { 0.35 metallic } }
+#declare BlackSteel = texture {
+    pigment { rgb <0.05, 0.05, 0.055> }
+    finish { ambient 0 diffuse 0.5 specular 0.4 roughness 0.02 reflection { 0.12 } }
 }
-
 #declare Nut = intersection {
     #for (i, 0, 2)
-        box { <-28, -100, -14>, <28, 100, -4> rotate z * (60 * i + 30) }
+        box { <-23, -100, -14>, <23, 100, -3> rotate z * (60 * i + 30) }
     #end
-    cone { <0, 0, -14>, 30, <0, 0, -4>, 36 }  // chamfered corners
+    cone { <0, 0, -16>, 22.5, <0, 0, -3>, 31 }  // chamfered corners
     texture { Chrome }
 }
 #declare Washer = difference {
-    cylinder { <0, 0, -4>, <0, 0, 0>, 38 }
+    cylinder { <0, 0, -3>, <0, 0, 0>, 34 }
     cylinder { <0, 0, -5>, <0, 0, 1>, 21 }
-    texture { DullSteel }
+    texture { BlackSteel }
 }
 #declare Bushing = difference {
-    cylinder { <0, 0, -30>, <0, 0, -4>, 19 }
-    cylinder { <0, 0, -31>, <0, 0, -20>, 11 }
+    cylinder { <0, 0, -30>, <0, 0, -4>, 16 }
+    cylinder { <0, 0, -31>, <0, 0, -20>, 10 }
     #for (i, 0, 6)
-        torus { 19.6, 1.1 rotate x * 90 translate z * (-27 + i * 3.2) }
+        torus { 16.6, 1.1 rotate x * 90 translate z * (-27 + i * 3.2) }
     #end
     texture { Chrome }
 }
 #declare Lever = union {
-    cone { <0, 0, 0>, 8.5, <0, 0, -92>, 5.2 }
-    sphere { <0, 0, -92>, 9.5 }
+    cone { <0, 0, 0>, 8.5, <0, 0, -100>, 5.0 }
+    sphere { <0, 0, -100>, 9.5 }
     sphere { <0, 0, 0>, 10 }
     texture { Chrome }
     #if (Horizontal) rotate y * Angle #else rotate x * Angle #end
