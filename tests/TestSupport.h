@@ -77,6 +77,36 @@ makePreparedProcessor (double sampleRate = 48000.0, int channels = 2, int blockS
     return processor;
 }
 
+/** Points HOME at a new empty folder for the life of the object, so the user's folders
+    (~/.config and below) are never touched. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        folder.createDirectory();
+        if (const auto* home = std::getenv ("HOME"))
+            previousHome = home;
+        if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
+            previousConfig = config;
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previousHome.c_str(), 1);
+        if (! previousConfig.empty())
+            setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+        folder.deleteRecursively();
+    }
+
+    const juce::File folder = juce::File::createTempFile ("quillmere-home");
+
+private:
+    std::string previousHome, previousConfig;
+};
+
 /** Runs the message loop for a while, so asynchronous updates are delivered. */
 inline void pumpMessages (int milliseconds = 50)
 {
