@@ -14,7 +14,7 @@ PAINT_GLOSS = 0.10
 PAINT_SHININESS = 28.0
 INK_GLOSS = 0.04
 WRINKLE_DEPTH = 2.6  # height of the wrinkle ridges, artwork pixels
-GRAIN = 0.011  # film grain, standard deviation
+GRAIN = 0.007  # film grain, standard deviation
 FALLOFF = 0.30  # darkening of the corners by the light falloff
 
 
@@ -41,7 +41,7 @@ def blur(a, sigma):
 
 def wrinkle_height(rng, shape):
     """Ridged noise: the crinkled skin of a wrinkle-finish paint."""
-    n = band_noise(rng, shape, 1.6, 9.0)
+    n = band_noise(rng, shape, 2.2, 11.0)
     ridges = 1.0 - np.abs(n)
     ridges = np.clip(ridges, 0, None) ** 2
     swell = band_noise(rng, shape, 20.0, 120.0) * 0.35

@@ -17,6 +17,7 @@ LIT_GLOW_SIGMA = 2.2  # artwork pixels
 LIT_GLOW_GAIN = 0.9
 LIT_PATCH_GROW = 3.0  # design pixels around a label; the editor cuts out 2
 ALT_PATCH_GROW = 1.0  # design pixels around an alternate patch
+LENS_SOFTNESS = 0.85  # blur of the camera lens, artwork pixels
 
 
 def mask_array(canvas):
@@ -58,7 +59,7 @@ class Faceplate:
         shadow = hardware.apply(rng, height, albedo, gloss)
         rgb = m.shade(height, albedo, gloss) * shadow[..., None] * self.falloff
         rgb += self.grain
-        return np.stack([m.blur(rgb[..., i], 0.55) for i in range(3)], axis=-1)
+        return np.stack([m.blur(rgb[..., i], LENS_SOFTNESS) for i in range(3)], axis=-1)
 
 
 def px_box(rect):
