@@ -1,7 +1,9 @@
 // The host-facing processor and its block loop.
 #include "processor/PluginProcessor.h"
 
+#include "presets/FactoryPresets.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ParameterState.h"
 
 namespace quillmere
 {
@@ -10,7 +12,19 @@ namespace
 {
 constexpr float switchOnFrom = 0.5f; // on/off parameters count as on from this raw value
 constexpr float percent = 0.01f;
-constexpr const char* defaultProgramName = "Default";
+
+// Root attributes the host state adds to the parameter document.
+constexpr const char* presetAttribute = "preset";
+constexpr const char* presetModifiedAttribute = "presetModified";
+constexpr const char* lockedAttribute = "locked";
+constexpr const char* lockedSeparator = ",";
+
+/** The products whose preset files this family shares; the manager drops its own name. */
+juce::StringArray productFamily()
+{
+    return { "Quillmere Effects", "Quillmere Tape Delay", "Quillmere Reverb", JucePlugin_Name,
+             "Quillmere Modulation" };
+}
 
 bool isOn (const std::atomic<float>* value) noexcept
 {
@@ -41,6 +55,8 @@ QuillmereEffectsAudioProcessor::QuillmereEffectsAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "Parameters", createParameterLayout())
+    , presetManager (parameters, migrateState, JucePlugin_Name, productFamily(),
+                     presets::createFactoryPresets())
 {
     namespace ids = ParameterIds;
     const auto rawValue = [this] (const char* id) { return parameters.getRawParameterValue (id); };
@@ -48,6 +64,11 @@ QuillmereEffectsAudioProcessor::QuillmereEffectsAudioProcessor()
             rawValue (ids::tremoloSync),      rawValue (ids::tremoloDepth),   rawValue (ids::tremoloShape),
             rawValue (ids::tremoloStereo),    rawValue (ids::tremoloBalance), rawValue (ids::tremoloDrive),
             rawValue (ids::tremoloCrossover), rawValue (ids::outputGain),     rawValue (ids::masterBypass) };
+
+    // A fresh instance shows the first factory preset, unmodified, without loading it.
+    if (const auto& factory = presetManager.getFactoryPresets(); ! factory.empty())
+        presetManager.setCurrentPreset (factory.front().name, 0, {});
+    presetManager.onPresetChanged = [this] { updateHostDisplay (ChangeDetails().withProgramChanged (true)); };
 
     parameters.addParameterListener (ids::tremoloOn, this);
     parameters.addParameterListener (ids::masterBypass, this);
@@ -248,26 +269,62 @@ bool QuillmereEffectsAudioProcessor::hasEditor() const
 
 int QuillmereEffectsAudioProcessor::getNumPrograms()
 {
-    return 1;
+    return std::max (1, static_cast<int> (presetManager.getFactoryPresets().size()));
 }
 
 int QuillmereEffectsAudioProcessor::getCurrentProgram()
 {
-    return 0;
+    // A modified factory preset, a user preset or none all show as the first program.
+    const juce::ScopedLock sl (presetManager.getLock());
+    const auto index = presetManager.getCurrentFactoryIndex();
+    return index >= 0 && ! presetManager.isModified() ? index : 0;
 }
 
-void QuillmereEffectsAudioProcessor::setCurrentProgram (int) {}
+void QuillmereEffectsAudioProcessor::setCurrentProgram (int index)
+{
+    if (index != getCurrentProgram())
+        presetManager.loadFactoryPreset (index);
+}
 
 const juce::String QuillmereEffectsAudioProcessor::getProgramName (int index)
 {
-    return index == 0 ? defaultProgramName : "";
+    const auto& factory = presetManager.getFactoryPresets();
+    return juce::isPositiveAndBelow (index, static_cast<int> (factory.size()))
+               ? factory[static_cast<size_t> (index)].name
+               : juce::String();
 }
 
 void QuillmereEffectsAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void QuillmereEffectsAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void QuillmereEffectsAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto xml = captureParameterState (parameters, currentStateVersion);
+    xml->setAttribute (presetAttribute, presetManager.getCurrentName());
+    xml->setAttribute (presetModifiedAttribute, presetManager.isModified() ? "1" : "0");
+    xml->setAttribute (lockedAttribute, presetManager.getLockedParameters().joinIntoString (lockedSeparator));
+    copyXmlToBinary (*xml, destData);
+}
 
-void QuillmereEffectsAudioProcessor::setStateInformation (const void*, int) {}
+void QuillmereEffectsAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Anything but a parameter document of this product (another plug-in's state, corrupt data)
+    // changes nothing: not the parameters, the locked list or the current preset.
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+        return;
+
+    restoreParameterState (parameters, currentStateVersion, migrateState,
+                           std::make_unique<juce::XmlElement> (*xml));
+
+    for (const auto& id : presetManager.getLockedParameters())
+        presetManager.setParameterLocked (id, false);
+    for (const auto& id :
+         juce::StringArray::fromTokens (xml->getStringAttribute (lockedAttribute), lockedSeparator, {}))
+        presetManager.setParameterLocked (id, true);
+
+    presetManager.restoreCurrentPreset (xml->getStringAttribute (presetAttribute),
+                                        xml->getBoolAttribute (presetModifiedAttribute));
+}
 
 bool QuillmereEffectsAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

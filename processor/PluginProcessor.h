@@ -6,6 +6,7 @@
 
 #include "engine/HarmonicTremolo.h"
 #include "engine/ParameterMapping.h"
+#include "presets/PresetManager.h"
 
 namespace quillmere
 {
@@ -53,6 +54,7 @@ public:
     const HarmonicTremolo& getEngine() const noexcept { return engine; }
 
     juce::AudioProcessorValueTreeState parameters;
+    presets::PresetManager presetManager;
 
 private:
     struct RawParameterValues

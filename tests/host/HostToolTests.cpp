@@ -73,6 +73,7 @@ TEST_F (HostTool, ShowsTheIdentityLayoutsAndParametersOfTheBundle)
     ASSERT_EQ (result.exitCode, 0) << result.output;
     const auto& out = result.output;
 
+    // After the twelve parameters, the framework's VST3 wrapper adds its program selector.
     for (const auto* line : { "name: Quillmere Zivozodi Zudarav",
                               "vendor: Quillmere DSP",
                               "version: 1.2.0",
@@ -84,7 +85,7 @@ TEST_F (HostTool, ShowsTheIdentityLayoutsAndParametersOfTheBundle)
                               "layout stereo/stereo: accepted",
                               "layout mono/stereo: refused",
                               "layout stereo/mono: refused",
-                              "parameters: 12",
+                              "parameters: 13",
                               "parameter 0: Tremolo | unit:  | default: On",
                               "parameter 1: Tremolo Speed | unit:  | default: 4.00 Hz",
                               "parameter 2: Tremolo Note | unit:  | default: 1/8",
@@ -96,7 +97,12 @@ TEST_F (HostTool, ShowsTheIdentityLayoutsAndParametersOfTheBundle)
                               "parameter 8: Tremolo Drive | unit: % | default: 0",
                               "parameter 9: Tremolo Crossover | unit: Hz | default: 900 Hz",
                               "parameter 10: Output | unit: dB | default: 0.0",
-                              "parameter 11: Bypass | unit:  | default: Off" })
+                              "parameter 11: Bypass | unit:  | default: Off",
+                              "parameter 12: Program | unit:  | default: Default",
+                              "programs: 11",
+                              "program 0: Default",
+                              "program 6: Quarter Pulse",
+                              "program 10: Square Chop" })
         EXPECT_TRUE (out.contains (line)) << "missing \"" << line << "\" in\n" << out;
 }
 
@@ -179,6 +185,116 @@ TEST_F (HostTool, RenderThroughVst3EqualsAnInProcessRender)
     }
 }
 
+/** The parameter document inside a state block file; null if there is none. */
+std::unique_ptr<juce::XmlElement> stateDocument (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+}
+
+double storedValue (const juce::XmlElement& document, const char* id)
+{
+    const auto* child = document.getChildByAttribute ("id", id);
+    return child != nullptr ? child->getDoubleAttribute ("value") : std::nan ("");
+}
+
+TEST_F (HostTool, StateSurvivesASaveAndReloadThroughVst3)
+{
+    // A state carrying everything the block holds: values off their defaults, a modified
+    // factory preset and two locked parameters.
+    QuillmereEffectsAudioProcessor source;
+    source.presetManager.loadFactoryPreset (9); // "Stereo Swirl"
+    setParameter (source.parameters, "tremoloDepth", 45.0f);
+    setParameter (source.parameters, "tremoloCrossover", 1234.0f);
+    setParameter (source.parameters, "outputGain", -3.5f);
+    source.presetManager.setParameterLocked ("tremoloShape", true);
+    source.presetManager.setParameterLocked ("outputGain", true);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    const auto original = folder.getChildFile ("original.state");
+    ASSERT_TRUE (original.replaceWithData (block.getData(), block.getSize()));
+
+    // One instance loads and saves it; a fresh one loads what the first saved.
+    const auto in = writeWav (testSignal (2, 9600, 48000.0), 48000.0).getFullPathName();
+    const auto first = folder.getChildFile ("first.state"), second = folder.getChildFile ("second.state");
+    const auto firstWav = folder.getChildFile ("first.wav"), secondWav = folder.getChildFile ("second.wav");
+    for (const auto& [from, to, wav] :
+         { std::tuple { original, first, firstWav }, std::tuple { first, second, secondWav } })
+    {
+        const auto result = runTool ({ "render", bundlePath, in, wav.getFullPathName(), "--load-state",
+                                       from.getFullPathName(), "--save-state", to.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+    }
+
+    const auto expected = stateDocument (original);
+    for (const auto& saved : { first, second })
+    {
+        const auto document = stateDocument (saved);
+        ASSERT_NE (document, nullptr) << saved.getFileName();
+        EXPECT_TRUE (document->isEquivalentTo (expected.get(), false))
+            << document->toString() << "\nexpected\n"
+            << expected->toString();
+    }
+    EXPECT_EQ (expected->getStringAttribute ("preset"), "Stereo Swirl");
+    EXPECT_EQ (expected->getStringAttribute ("presetModified"), "1");
+    EXPECT_EQ (expected->getStringAttribute ("locked"), "tremoloShape,outputGain");
+
+    // Both instances held the same parameters while rendering.
+    const auto firstAudio = readFloatWav (firstWav), secondAudio = readFloatWav (secondWav);
+    ASSERT_EQ (firstAudio.getNumSamples(), 9600);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < firstAudio.getNumSamples(); ++i)
+            ASSERT_EQ (firstAudio.getSample (ch, i), secondAudio.getSample (ch, i)) << ch << ", " << i;
+}
+
+TEST_F (HostTool, ProgramsAndPresetFilesSetTheParametersThroughVst3)
+{
+    const auto in = writeWav (testSignal (2, 4800, 48000.0), 48000.0).getFullPathName();
+    const auto out = folder.getChildFile ("out.wav").getFullPathName();
+    const auto state = folder.getChildFile ("saved.state");
+
+    const auto program = runTool ({ "render", bundlePath, in, out, "--preset", "Quarter Pulse",
+                                    "--save-state", state.getFullPathName() });
+    ASSERT_EQ (program.exitCode, 0) << program.output;
+    auto document = stateDocument (state);
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getStringAttribute ("preset"), "Quarter Pulse");
+    EXPECT_EQ (document->getStringAttribute ("presetModified"), "0");
+    EXPECT_EQ (storedValue (*document, "tremoloSync"), 1.0);
+    EXPECT_EQ (storedValue (*document, "tremoloNote"), 5.0);
+    EXPECT_EQ (storedValue (*document, "tremoloDepth"), 80.0);
+
+    // A single setting after a program makes it modified and stays.
+    const auto setAfter = runTool ({ "render", bundlePath, in, out, "--preset", "Slow Pulse", "--set",
+                                     "tremoloDepth=55", "--save-state", state.getFullPathName() });
+    ASSERT_EQ (setAfter.exitCode, 0) << setAfter.output;
+    document = stateDocument (state);
+    EXPECT_EQ (storedValue (*document, "tremoloDepth"), 55.0);
+    EXPECT_EQ (storedValue (*document, "tremoloSpeed"), 2.0);
+    EXPECT_EQ (document->getStringAttribute ("presetModified"), "1");
+
+    // A preset file sets what it stores for this plug-in; never the bypass, nor another product's parameters.
+    const auto presetFile = folder.getChildFile ("Mine.quillmere-preset");
+    presetFile.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<QuillmerePreset product="Quillmere Zivozodi Zudarav" name="Mine">
+  <Parameters stateVersion="13">
+    <PARAM id="tremoloDepth" value="33.0"/>
+    <PARAM id="tremoloShape" value="50.0"/>
+    <PARAM id="masterBypass" value="1.0"/>
+    <PARAM id="reverbSize" value="7.0"/>
+  </Parameters>
+</QuillmerePreset>)");
+    const auto fromFile = runTool ({ "render", bundlePath, in, out, "--preset-file",
+                                     presetFile.getFullPathName(), "--save-state", state.getFullPathName() });
+    ASSERT_EQ (fromFile.exitCode, 0) << fromFile.output;
+    document = stateDocument (state);
+    EXPECT_EQ (storedValue (*document, "tremoloDepth"), 33.0);
+    EXPECT_EQ (storedValue (*document, "tremoloShape"), 50.0);
+    EXPECT_EQ (storedValue (*document, "masterBypass"), 0.0);
+}
+
 TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
 {
     const auto inFile = writeWav (testSignal (2, 4800, 48000.0), 48000.0);
@@ -205,6 +321,13 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
         { { "render", bundlePath, in, out, "--set", "tremoloNote=9" }, "value out of range" },
         { { "render", bundlePath, in, out, "--set", "tremoloSpeed=fast" }, "not a number" },
         { { "render", bundlePath, in, out, "--block", "0" }, "block size" },
+        { { "render", bundlePath, in, out, "--preset", "Nope" }, "unknown preset: Nope" },
+        { { "render", bundlePath, in, out, "--preset", "quarter pulse" }, "unknown preset" },
+        { { "render", bundlePath, in, out, "--load-state",
+            folder.getChildFile ("missing.state").getFullPathName() },
+          "cannot read state file" },
+        { { "render", bundlePath, in, out, "--preset-file", notAudio.getFullPathName() },
+          "not a preset file" },
     };
     for (const auto& c : cases)
     {

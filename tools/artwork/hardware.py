@@ -21,6 +21,8 @@ PRODUCT_Y = 84.0  # cap centre of the product name
 MAKER_Y = 124.0
 RULE_Y = 106.0  # the engraved rule between the two lines
 RULE_HALF_WIDTH = 150.0
+BRUSH_STROKE = 12.0  # artwork pixels over which a brush stroke's brightness wanders
+BRUSH_CONTRAST = 0.025
 SHADOW_OFFSET = (5.0, 8.0)  # artwork pixels
 SHADOW_BLUR = 6.0
 SHADOW_STRENGTH = 0.6
@@ -32,6 +34,9 @@ PLATE_SCREW_RADIUS = 4.2
 SCREW_METAL = np.array([0.62, 0.62, 0.64], np.float32)
 SCREW_GLOSS = 0.6
 SCREW_DOME = 0.35  # dome height per unit radius
+CROSS_HALF_WIDTH = 0.13  # of the cross recess, in screw radii
+CROSS_HALF_LENGTH = 0.62
+CROSS_FLOOR = 0.2  # depth of the recess as a part of the dome height
 
 # Ventilation slots either side of the tremolo's controls, for the valves behind the panel.
 VENT_CENTRES_X = (202.0, 1112.0)
@@ -57,29 +62,24 @@ def plate_masks():
     return shape, text
 
 
-def screw_field(shape, centres, radius, slot_angles):
-    """Height and coverage of pan-head cross screws."""
-    h, w = shape
-    height = np.zeros(shape, np.float32)
-    cover = np.zeros(shape, np.float32)
+def add_screw(height, cover, centre, radius, slot_angle):
+    """Height and coverage of one pan-head cross screw, added to the fields."""
     rp = radius * g.ASSET_SCALE
-    for (cx, cy), angle in zip(centres, slot_angles):
-        px, py = cx * g.ASSET_SCALE, cy * g.ASSET_SCALE
-        x0, x1 = int(px - rp - 3), int(px + rp + 4)
-        y0, y1 = int(py - rp - 3), int(py + rp + 4)
-        yy, xx = np.mgrid[y0:y1, x0:x1].astype(np.float32)
-        dx, dy = (xx - px) / rp, (yy - py) / rp
-        r = np.sqrt(dx * dx + dy * dy)
-        inside = np.clip((1 - r) * rp + 0.5, 0, 1)
-        dome = np.sqrt(np.clip(1 - r * r, 0, 1)) * SCREW_DOME * rp
-        ca, sa = np.cos(angle), np.sin(angle)
-        u, v = dx * ca + dy * sa, -dx * sa + dy * ca
-        slot_w, slot_l = 0.13, 0.62
-        cross = ((np.abs(u) < slot_w) & (np.abs(v) < slot_l)) | ((np.abs(v) < slot_w) & (np.abs(u) < slot_l))
-        dome = np.where(cross, dome * 0.2, dome)
-        height[y0:y1, x0:x1] = np.maximum(height[y0:y1, x0:x1], dome * inside)
-        cover[y0:y1, x0:x1] = np.maximum(cover[y0:y1, x0:x1], inside)
-    return height, cover
+    px, py = centre[0] * g.ASSET_SCALE, centre[1] * g.ASSET_SCALE
+    x0, x1 = int(px - rp - 3), int(px + rp + 4)
+    y0, y1 = int(py - rp - 3), int(py + rp + 4)
+    yy, xx = np.mgrid[y0:y1, x0:x1].astype(np.float32)
+    dx, dy = (xx - px) / rp, (yy - py) / rp
+    r = np.sqrt(dx * dx + dy * dy)
+    inside = np.clip((1 - r) * rp + 0.5, 0, 1)
+    dome = np.sqrt(np.clip(1 - r * r, 0, 1)) * SCREW_DOME * rp
+    u = dx * np.cos(slot_angle) + dy * np.sin(slot_angle)
+    v = -dx * np.sin(slot_angle) + dy * np.cos(slot_angle)
+    cross = (((np.abs(u) < CROSS_HALF_WIDTH) & (np.abs(v) < CROSS_HALF_LENGTH))
+             | ((np.abs(v) < CROSS_HALF_WIDTH) & (np.abs(u) < CROSS_HALF_LENGTH)))
+    dome = np.where(cross, dome * CROSS_FLOOR, dome)
+    height[y0:y1, x0:x1] = np.maximum(height[y0:y1, x0:x1], dome * inside)
+    cover[y0:y1, x0:x1] = np.maximum(cover[y0:y1, x0:x1], inside)
 
 
 def vent_mask():
@@ -97,45 +97,53 @@ def plate_screw_centres():
     return [(p.x + i, p.y + i), (p.x + p.w - i, p.y + i), (p.x + i, p.y + p.h - i), (p.x + p.w - i, p.y + p.h - i)]
 
 
-def apply(rng, height, albedo, gloss):
-    """Adds the plate and screws to the faceplate fields; returns the cast shadow factor."""
-    shape = height.shape
+def add_plate(rng, height, albedo, gloss):
+    """The brushed name plate with its engraving; returns its coverage."""
     plate, text = plate_masks()
     bevel = np.clip(m.blur(plate, PLATE_BEVEL), 0, 1) * plate
-    brushed = m.blur(rng.standard_normal(shape).astype(np.float32), 0.7)
+    brushed = m.blur(rng.standard_normal(height.shape).astype(np.float32), 0.7)
     streaks = np.cumsum(brushed, axis=1)  # long horizontal strokes of the brush
-    streaks = streaks - m.blur(streaks, 12.0)
+    streaks = streaks - m.blur(streaks, BRUSH_STROKE)
     streaks /= streaks.std() + 1e-9
-    metal = PLATE_METAL[None, None, :] * (1 + 0.025 * streaks[..., None])
+    metal = PLATE_METAL[None, None, :] * (1 + BRUSH_CONTRAST * streaks[..., None])
     height[:] = height * (1 - plate) + bevel * PLATE_HEIGHT - text * ENGRAVING_DEPTH
     face = metal * (1 - text[..., None]) + ENGRAVING[None, None, :] * text[..., None]
     albedo[:] = albedo * (1 - plate[..., None]) + face * plate[..., None]
     gloss[:] = gloss * (1 - plate) + PLATE_GLOSS * (1 - text) * plate
+    return plate
 
-    centres = PANEL_SCREWS + plate_screw_centres()
-    radii = [PANEL_SCREW_RADIUS] * len(PANEL_SCREWS) + [PLATE_SCREW_RADIUS] * 4
-    screws_h = np.zeros(shape, np.float32)
-    screws_c = np.zeros(shape, np.float32)
-    for c, r in zip(centres, radii):
-        sh, sc = screw_field(shape, [c], r, [rng.uniform(0, np.pi)])
-        screws_h = np.maximum(screws_h, sh)
-        screws_c = np.maximum(screws_c, sc)
-    height[:] = np.where(screws_c > 0, height * (1 - screws_c) + (screws_h + PLATE_HEIGHT * plate) * screws_c,
-                         height)
-    albedo[:] = albedo * (1 - screws_c[..., None]) + SCREW_METAL[None, None, :] * screws_c[..., None]
-    gloss[:] = gloss * (1 - screws_c) + SCREW_GLOSS * screws_c
 
+def add_screws(rng, height, albedo, gloss, plate):
+    """Panel screws and the plate's screws; returns their coverage."""
+    screws = [(c, PANEL_SCREW_RADIUS) for c in PANEL_SCREWS] + [(c, PLATE_SCREW_RADIUS) for c in plate_screw_centres()]
+    heads = np.zeros(height.shape, np.float32)
+    cover = np.zeros(height.shape, np.float32)
+    for centre, radius in screws:
+        add_screw(heads, cover, centre, radius, rng.uniform(0, np.pi))
+    height[:] = height * (1 - cover) + (heads + PLATE_HEIGHT * plate) * cover
+    albedo[:] = albedo * (1 - cover[..., None]) + SCREW_METAL[None, None, :] * cover[..., None]
+    gloss[:] = gloss * (1 - cover) + SCREW_GLOSS * cover
+    return cover
+
+
+def add_vents(height, albedo, gloss):
     vents = vent_mask()
-    hollow = np.clip(m.blur(vents, 1.5), 0, 1)
-    height -= hollow * VENT_DEPTH
+    height -= np.clip(m.blur(vents, 1.5), 0, 1) * VENT_DEPTH
     inside = np.clip(m.blur(vents, 2.5) * 1.6 - 0.6, 0, 1)  # darkness deepens away from the edge
-    rows = np.arange(shape[0], dtype=np.float32)[:, None] / g.ASSET_SCALE
+    rows = np.arange(height.shape[0], dtype=np.float32)[:, None] / g.ASSET_SCALE
     warmth = (np.clip((rows - VENT_TOP) / (VENT_BOTTOM - VENT_TOP), 0, 1) ** 3)[..., None]
     interior = VENT_DARK[None, None, :] * (1 - warmth) + VENT_WARM[None, None, :] * warmth
     albedo[:] = albedo * (1 - inside[..., None]) + interior * inside[..., None]
     gloss[:] = gloss * (1 - inside)
 
-    caster = np.maximum(plate, screws_c)
+
+def apply(rng, height, albedo, gloss):
+    """Adds the plate, screws and vents to the faceplate fields; returns the cast shadow factor."""
+    plate = add_plate(rng, height, albedo, gloss)
+    screws = add_screws(rng, height, albedo, gloss, plate)
+    add_vents(height, albedo, gloss)
+
+    caster = np.maximum(plate, screws)
     ox, oy = (round(v) for v in SHADOW_OFFSET)
     moved = np.roll(np.roll(caster, oy, axis=0), ox, axis=1)
     shadow = np.clip(m.blur(moved, SHADOW_BLUR), 0, 1) * (1 - caster)

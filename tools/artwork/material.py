@@ -15,7 +15,7 @@ PAINT_SHININESS = 28.0
 INK_GLOSS = 0.04
 WRINKLE_DEPTH = 2.6  # height of the wrinkle ridges, artwork pixels
 GRAIN = 0.007  # film grain, standard deviation
-FALLOFF = 0.30  # darkening of the corners by the light falloff
+FALLOFF = 0.36  # darkening of the corners by the light falloff
 
 
 def band_noise(rng, shape, fine, coarse):
@@ -76,9 +76,9 @@ def paint_albedo(rng, shape):
     return PAINT[None, None, :] * (1.0 + mottle[..., None])
 
 
-def printed(rng, shape, paint, ink_mask):
+def printed(paint, ink_mask, screen_noise):
     """Ink laid over the paint, a little thin where the screen was starved."""
-    coverage = ink_mask * np.clip(0.93 + 0.07 * band_noise(rng, shape, 1.2, 6.0), 0, 1)
+    coverage = ink_mask * np.clip(0.93 + 0.07 * screen_noise, 0, 1)
     albedo = paint * (1 - coverage[..., None]) + INK[None, None, :] * coverage[..., None]
     gloss = PAINT_GLOSS * (1 - coverage) + INK_GLOSS * coverage
     return albedo, gloss

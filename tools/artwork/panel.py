@@ -9,7 +9,8 @@ import legends
 import material as m
 from canvas import Canvas
 
-SEED = 22  # the same paint, grain and brush strokes on every run
+SEED = 22  # the same paint and grain on every run
+HARDWARE_SEED = 7  # the same brush strokes and screw slots on every run and in both renders
 JPEG_QUALITY = 88
 LIT_CORE = np.array([1.0, 0.90, 0.66], np.float32)  # the numeral itself, glowing
 LIT_GLOW = np.array([1.0, 0.55, 0.16], np.float32)  # the warm halo around it
@@ -41,22 +42,16 @@ class Faceplate:
     def __init__(self):
         rng = np.random.default_rng(SEED)
         shape = (g.DESIGN_HEIGHT * g.ASSET_SCALE, g.DESIGN_WIDTH * g.ASSET_SCALE)
-        self.shape = shape
         self.height = m.wrinkle_height(rng, shape)
         self.paint = m.paint_albedo(rng, shape)
-        self.coverage_noise = m.band_noise(rng, shape, 1.2, 6.0)
+        self.screen_noise = m.band_noise(rng, shape, 1.2, 6.0)
         self.grain = m.grain(rng, shape)
         self.falloff = m.falloff(shape)
-        self.hardware_rng_state = rng.bit_generator.state
 
     def render(self, ink):
-        coverage = ink * np.clip(0.93 + 0.07 * self.coverage_noise, 0, 1)
-        albedo = self.paint * (1 - coverage[..., None]) + m.INK[None, None, :] * coverage[..., None]
-        gloss = m.PAINT_GLOSS * (1 - coverage) + m.INK_GLOSS * coverage
+        albedo, gloss = m.printed(self.paint, ink, self.screen_noise)
         height = self.height.copy()
-        rng = np.random.default_rng()
-        rng.bit_generator.state = self.hardware_rng_state
-        shadow = hardware.apply(rng, height, albedo, gloss)
+        shadow = hardware.apply(np.random.default_rng(HARDWARE_SEED), height, albedo, gloss)
         rgb = m.shade(height, albedo, gloss) * shadow[..., None] * self.falloff
         rgb += self.grain
         return np.stack([m.blur(rgb[..., i], LENS_SOFTNESS) for i in range(3)], axis=-1)

@@ -13,6 +13,16 @@ constexpr int outputBitsPerSample = 32; // JUCE writes 32-bit WAV data as IEEE f
 constexpr int progressBarWidth = 40;
 constexpr int64_t progressMinimumSamples = 1 << 20; // shorter renders need no progress bar
 
+// JUCE's VST3 hosting wraps the plug-in's own state block (its component's state) in a document of
+// its own; the state files of this tool hold the plug-in's block alone, as a DAW stores it.
+constexpr const char* hostStateTag = "VST3PluginState";
+constexpr const char* componentStateTag = "IComponent";
+
+// The preset file format of the plug-in family.
+constexpr const char* presetRootTag = "QuillmerePreset";
+constexpr const char* presetDocumentTag = "Parameters";
+constexpr const char* bypassId = "masterBypass"; // presets never carry the bypass
+
 juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockSize,
                          std::unique_ptr<juce::AudioPluginInstance>& instance)
 {
@@ -134,6 +144,100 @@ juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const
     return juce::Result::ok();
 }
 
+/** Normalised values for settings; fails on the first unknown parameter or bad value. */
+juce::Result normalisedValuesFor (juce::AudioPluginInstance& instance,
+                                  const std::vector<ParameterSetting>& settings,
+                                  std::vector<std::pair<juce::AudioProcessorParameter*, float>>& values)
+{
+    for (const auto& setting : settings)
+    {
+        auto* parameter = findParameter (instance, setting.id);
+        if (parameter == nullptr)
+            return juce::Result::fail ("unknown parameter: " + setting.id);
+
+        float normalised = 0.0f;
+        if (auto parsed = normalisedValueFor (*parameter, setting, normalised); parsed.failed())
+            return parsed;
+        values.emplace_back (parameter, normalised);
+    }
+    return juce::Result::ok();
+}
+
+void applyValues (const std::vector<std::pair<juce::AudioProcessorParameter*, float>>& values)
+{
+    for (auto [parameter, value] : values)
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (value);
+        parameter->endChangeGesture();
+    }
+}
+
+/** The values a preset file stores for this plug-in's parameters, as settings. The bypass and the
+    parameters of other products in the family are left out; the plug-in's own reading of old
+    file versions and its defaults for missing values are not applied. */
+juce::Result presetFileSettings (juce::AudioPluginInstance& instance, const juce::File& file,
+                                 std::vector<ParameterSetting>& settings)
+{
+    const auto root = juce::XmlDocument::parse (file);
+    const juce::XmlElement* document = nullptr;
+    if (root != nullptr && root->getTagName().equalsIgnoreCase (presetRootTag))
+        for (const auto* child : root->getChildIterator())
+            if (document == nullptr && child->getTagName().equalsIgnoreCase (presetDocumentTag))
+                document = child;
+    if (document == nullptr)
+        return juce::Result::fail ("not a preset file: " + file.getFullPathName());
+
+    for (const auto* child : document->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        if (id != bypassId && findParameter (instance, id) != nullptr)
+            settings.push_back ({ id, child->getStringAttribute ("value") });
+    }
+    return juce::Result::ok();
+}
+
+int programIndexFor (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (int i = 0; i < instance.getNumPrograms(); ++i)
+        if (instance.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+
+/** Hands the plug-in a state block, as a DAW does when it opens a project. */
+void setPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block)
+{
+    juce::XmlElement state (hostStateTag);
+    state.createNewChildElement (componentStateTag)->addTextElement (block.toBase64Encoding());
+    juce::MemoryBlock wrapped;
+    juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+    instance.setStateInformation (wrapped.getData(), static_cast<int> (wrapped.getSize()));
+}
+
+/** The state block the plug-in gives the host, as a DAW stores it in a project. */
+std::optional<juce::MemoryBlock> getPluginState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock wrapped;
+    instance.getStateInformation (wrapped);
+    const auto state =
+        juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), static_cast<int> (wrapped.getSize()));
+    const auto* component = state != nullptr ? state->getChildByName (componentStateTag) : nullptr;
+
+    juce::MemoryBlock block;
+    if (component == nullptr || ! block.fromBase64Encoding (component->getAllSubText()))
+        return std::nullopt;
+    return block;
+}
+
+/** Written beside the target and moved into place, so a failed write leaves no partial file. */
+bool writeReplacing (const juce::File& file, const juce::MemoryBlock& data)
+{
+    const juce::TemporaryFile temporary (file);
+    return temporary.getFile().replaceWithData (data.getData(), data.getSize())
+           && temporary.overwriteTargetFileWithTemporary();
+}
+
 const char* layoutName (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() ? "mono" : "stereo";
@@ -226,32 +330,48 @@ juce::Result render (const juce::File& bundle, const RenderOptions& options)
     if (! instance->setBusesLayout (layout))
         return juce::Result::fail (juce::String ("the plug-in refuses ") + layoutName (set) + " audio");
 
-    std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
-    for (const auto& setting : options.settings)
-    {
-        auto* parameter = findParameter (*instance, setting.id);
-        if (parameter == nullptr)
-            return juce::Result::fail ("unknown parameter: " + setting.id);
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> values, presetValues;
+    if (auto parsed = normalisedValuesFor (*instance, options.settings, values); parsed.failed())
+        return parsed;
 
-        float normalised = 0.0f;
-        if (auto parsed = normalisedValueFor (*parameter, setting, normalised); parsed.failed())
+    juce::MemoryBlock state;
+    if (options.loadState != juce::File() && ! options.loadState.loadFileAsData (state))
+        return juce::Result::fail ("cannot read state file: " + options.loadState.getFullPathName());
+
+    const auto program = options.presetName.isEmpty() ? -1 : programIndexFor (*instance, options.presetName);
+    if (options.presetName.isNotEmpty() && program < 0)
+        return juce::Result::fail ("unknown preset: " + options.presetName);
+
+    if (options.presetFile != juce::File())
+    {
+        std::vector<ParameterSetting> presetSettings;
+        if (auto read = presetFileSettings (*instance, options.presetFile, presetSettings); read.failed())
+            return read;
+        if (auto parsed = normalisedValuesFor (*instance, presetSettings, presetValues); parsed.failed())
             return parsed;
-        values.emplace_back (parameter, normalised);
     }
+
+    // State, program and preset come first, as when a DAW opens a project; the single settings
+    // follow once the plug-in is prepared.
+    if (options.loadState != juce::File())
+        setPluginState (*instance, state);
+    if (program >= 0)
+        instance->setCurrentProgram (program);
+    applyValues (presetValues);
 
     SimulatedPlayHead playHead (options.bpm, options.startPosition, options.playing, sampleRate);
     instance->setPlayHead (&playHead);
     instance->prepareToPlay (sampleRate, options.blockSize);
 
-    for (auto [parameter, value] : values)
-    {
-        parameter->beginChangeGesture();
-        parameter->setValueNotifyingHost (value);
-        parameter->endChangeGesture();
-    }
+    // An empty block hands the program change to the plug-in's processing side, which echoes it to
+    // the controller; after a single setting the echo would find the program modified and load it
+    // again over the setting.
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> noAudio (channels, 0);
+    instance->processBlock (noAudio, midi);
+    applyValues (values);
 
     const auto showBar = isatty (fileno (stderr)) != 0 && length >= progressMinimumSamples;
-    juce::MidiBuffer midi;
     for (int start = 0; start < length; start += options.blockSize)
     {
         const auto count = std::min (options.blockSize, length - start);
@@ -263,6 +383,15 @@ juce::Result render (const juce::File& bundle, const RenderOptions& options)
             showProgress (start + count, length);
     }
     instance->releaseResources();
+
+    if (options.saveState != juce::File())
+    {
+        const auto block = getPluginState (*instance);
+        if (! block)
+            return juce::Result::fail ("the plug-in gave no state");
+        if (! writeReplacing (options.saveState, *block))
+            return juce::Result::fail ("cannot write " + options.saveState.getFullPathName());
+    }
 
     // Written beside the target and moved into place, so a failed write leaves no partial file.
     juce::TemporaryFile temporary (options.output);

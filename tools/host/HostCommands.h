@@ -18,7 +18,11 @@ struct ParameterSetting
 struct RenderOptions
 {
     juce::File input, output;
+    juce::File loadState;    // a state block to give the plug-in first, if set
+    juce::String presetName; // a program (factory preset) to select next, if set
+    juce::File presetFile;   // a preset file whose values to set next, if set
     std::vector<ParameterSetting> settings;
+    juce::File saveState; // where to write the plug-in's state block after rendering, if set
     int blockSize = 512;
     double sampleRate = 0.0; // 0: the input file's rate
     double bpm = 120.0;
@@ -29,7 +33,9 @@ struct RenderOptions
 /** Prints the bundle's identity, bus layouts, parameters and programs. */
 juce::Result showInfo (const juce::File& bundle);
 
-/** Processes a WAV file through the bundle and writes a 32-bit float WAV; writes nothing on error. */
+/** Processes a WAV file through the bundle and writes a 32-bit float WAV; writes nothing on error.
+    The plug-in's state is set up in this order: the state block, the program, the preset file's
+    values, then the single settings. */
 juce::Result render (const juce::File& bundle, const RenderOptions& options);
 
 } // namespace quillmere::host

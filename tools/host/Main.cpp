@@ -2,7 +2,12 @@
 //
 //   quillmere-host info BUNDLE
 //   quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]
-//                  [--bpm B] [--position PPQ] [--playing]
+//                  [--bpm B] [--position PPQ] [--playing] [--load-state FILE] [--preset NAME]
+//                  [--preset-file PATH] [--save-state FILE]
+//
+// --load-state and --save-state read and write the plug-in's state block as a DAW stores it in a
+// project; --preset selects a program by name; --preset-file sets the values a preset file stores
+// for the plug-in's parameters (not the bypass), as --set does.
 #include "HostCommands.h"
 
 namespace
@@ -10,7 +15,8 @@ namespace
 constexpr const char* usage =
     "usage: quillmere-host info BUNDLE\n"
     "       quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]\n"
-    "                      [--bpm B] [--position PPQ] [--playing]\n";
+    "                      [--bpm B] [--position PPQ] [--playing] [--load-state FILE] [--preset NAME]\n"
+    "                      [--preset-file PATH] [--save-state FILE]\n";
 
 juce::File fileFromArgument (const juce::String& path)
 {
@@ -46,6 +52,21 @@ juce::Result parseRenderOptions (const juce::StringArray& args, quillmere::host:
                 return juce::Result::fail ("--set needs ID=VALUE, not " + value);
             options.settings.push_back ({ value.upToFirstOccurrenceOf ("=", false, false).trim(),
                                           value.fromFirstOccurrenceOf ("=", false, false).trim() });
+            continue;
+        }
+
+        if (flag == "--preset")
+        {
+            options.presetName = value;
+            continue;
+        }
+
+        if (flag == "--preset-file" || flag == "--load-state" || flag == "--save-state")
+        {
+            auto& file = flag == "--preset-file"  ? options.presetFile
+                         : flag == "--load-state" ? options.loadState
+                                                  : options.saveState;
+            file = fileFromArgument (value);
             continue;
         }
 

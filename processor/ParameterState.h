@@ -1,0 +1,56 @@
+// The parameter document that every stored form carries (host state and preset files): capturing
+// the parameter tree as versioned XML, restoring it, and migrating documents of older versions.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quillmere
+{
+
+/** The document version this build writes; every accepted document ends up at this version. */
+inline constexpr int currentStateVersion = 13;
+
+/** The version of a document that names none; also the first migration step. */
+inline constexpr int firstStateVersion = 1;
+
+/** Names in the document. */
+namespace StateXml
+{
+inline constexpr const char* stateVersion = "stateVersion";
+inline constexpr const char* parameterTag = "PARAM";
+inline constexpr const char* id = "id";
+inline constexpr const char* value = "value";
+} // namespace StateXml
+
+/** One migration step: brings a document root from the given version to the next, in place. */
+using StateMigration = std::function<void (juce::XmlElement& root, int fromVersion)>;
+
+/** The tree's current state as a "Parameters" element with one "PARAM" child per parameter. */
+std::unique_ptr<juce::XmlElement> captureParameterState (juce::AudioProcessorValueTreeState& tree,
+                                                         int version);
+
+/** Migrates the document up to version, fills in missing or non-finite values with the defaults
+    and makes it the tree's state. A document whose root is not the tree's type changes nothing. */
+void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int version,
+                            const StateMigration& migration, std::unique_ptr<juce::XmlElement> document);
+
+/** Runs migration for every step from fromVersion up to toVersion. */
+void migrateDocument (juce::XmlElement& root, int fromVersion, int toVersion,
+                      const StateMigration& migration);
+
+/** The one migration step this product has: version 1 stored the "1/4T" and "1/8D" notes swapped. */
+void migrateState (juce::XmlElement& root, int fromVersion);
+
+/** The document's "PARAM" child for a parameter ID; appended if there is none. */
+juce::XmlElement& parameterElement (juce::XmlElement& document, const juce::String& id);
+
+/** A parameter's default in its own units, snapped to a legal value. */
+float defaultValueOf (const juce::RangedAudioParameter& parameter);
+
+/** A parameter's current value in its own units, snapped to a legal value. */
+float currentValueOf (const juce::RangedAudioParameter& parameter);
+
+/** The processor's parameters in host order, as the ranged parameters they all are. */
+std::vector<juce::RangedAudioParameter*> rangedParameters (juce::AudioProcessorValueTreeState& tree);
+
+} // namespace quillmere
