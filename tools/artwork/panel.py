@@ -18,6 +18,8 @@ LIT_GLOW_SIGMA = 2.2  # artwork pixels
 LIT_GLOW_GAIN = 0.9
 LIT_PATCH_GROW = 3.0  # design pixels around a label; the editor cuts out 2
 ALT_PATCH_GROW = 1.0  # design pixels around an alternate patch
+INK_ALLOWANCE = 0.5  # design pixels of antialiasing a printed value may spill past its rectangle
+TICK_ALLOWANCE = 2.0  # a tick mark's point is only required to lie inside its 4 x 4 cut-out
 LENS_SOFTNESS = 0.85  # blur of the camera lens, artwork pixels
 
 
@@ -66,13 +68,22 @@ def px_box(rect):
 
 
 def label_mask(label, centre):
-    """The ink of one label on a small canvas around it, with its pixel box."""
+    """The ink of one label on a small canvas around it, with its pixel box.
+
+    Fails when the ink leaves the label's rectangle, so layout.json always encloses the print."""
     area = label.rect.grown(LIT_PATCH_GROW)
     box = px_box(area)
-    c = Canvas(box[1].start / g.ASSET_SCALE, box[0].start / g.ASSET_SCALE,
-               (box[1].stop - box[1].start) / g.ASSET_SCALE, (box[0].stop - box[0].start) / g.ASSET_SCALE)
+    x0, y0 = box[1].start / g.ASSET_SCALE, box[0].start / g.ASSET_SCALE
+    c = Canvas(x0, y0, (box[1].stop - box[1].start) / g.ASSET_SCALE, (box[0].stop - box[0].start) / g.ASSET_SCALE)
     legends.draw_label(c, label, centre)
-    return box, mask_array(c)
+    mask = mask_array(c)
+    allowed = label.rect.grown(TICK_ALLOWANCE if label.kind == "tick" else INK_ALLOWANCE)
+    inside = px_box(g.Rect(allowed.x - x0, allowed.y - y0, allowed.w, allowed.h))
+    outside = mask.copy()
+    outside[inside] = 0
+    if outside.max() > 0:
+        raise SystemExit(f"the print of label '{label.text or label.kind}' leaves its rectangle {label.rect}")
+    return box, mask
 
 
 def glow(base, mask):
