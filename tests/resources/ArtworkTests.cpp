@@ -51,7 +51,7 @@ struct AlphaMap
     int countNotOpaque (juce::Rectangle<int> area) const
     {
         int count = 0;
-        area = area.getIntersection ({width, height});
+        area = area.getIntersection ({ width, height });
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 count += alpha[(size_t) (y * width + x)] != 255;
@@ -64,14 +64,14 @@ struct AlphaMap
         std::vector<bool> near ((size_t) (width * height), false);
         for (auto area : areas)
         {
-            area = area.getIntersection ({width, height});
+            area = area.getIntersection ({ width, height });
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getRight(); ++x)
                     near[(size_t) (y * width + x)] = true;
         }
         int count = 0;
         for (size_t i = 0; i < alpha.size(); ++i)
-            count += !near[i] && alpha[i] != 0;
+            count += ! near[i] && alpha[i] != 0;
         return count;
     }
 
@@ -110,7 +110,7 @@ juce::Point<float> opaqueCentroid (const juce::Image& strip, int frame)
                 sy += y;
                 ++n;
             }
-    return {(float) (sx / n - side / 2.0), (float) (sy / n - side / 2.0)};
+    return { (float) (sx / n - side / 2.0), (float) (sy / n - side / 2.0) };
 }
 } // namespace
 
@@ -124,19 +124,20 @@ TEST (Artwork, EveryImageHasItsSize)
         bool alpha;
     };
     const Case cases[] = {
-        {"panel_bg", BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize, 3200, 1440, false},
-        {"panel_lit", BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize, 3200, 1440, true},
-        {"panel_alt", BinaryData::panel_alt_png, BinaryData::panel_alt_pngSize, 3200, 1440, true},
-        {"panel_lit_alt", BinaryData::panel_lit_alt_png, BinaryData::panel_lit_alt_pngSize, 3200, 1440, true},
-        {"cap_red", BinaryData::cap_red_png, BinaryData::cap_red_pngSize, 258, 258, true},
-        {"cap_dark", BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize, 258, 258, true},
-        {"cap_blue", BinaryData::cap_blue_png, BinaryData::cap_blue_pngSize, 258, 258, true},
-        {"cap_knurl", BinaryData::cap_knurl_png, BinaryData::cap_knurl_pngSize, 174, 174, true},
-        {"cap_light", BinaryData::cap_light_png, BinaryData::cap_light_pngSize, 152, 152, true},
-        {"toggle_vertical", BinaryData::toggle_vertical_png, BinaryData::toggle_vertical_pngSize, 6000, 240,
-         true},
-        {"toggle_horizontal", BinaryData::toggle_horizontal_png, BinaryData::toggle_horizontal_pngSize, 6000,
-         240, true},
+        { "panel_bg", BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize, 3200, 1440, false },
+        { "panel_lit", BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize, 3200, 1440, true },
+        { "panel_alt", BinaryData::panel_alt_png, BinaryData::panel_alt_pngSize, 3200, 1440, true },
+        { "panel_lit_alt", BinaryData::panel_lit_alt_png, BinaryData::panel_lit_alt_pngSize, 3200, 1440,
+          true },
+        { "cap_red", BinaryData::cap_red_png, BinaryData::cap_red_pngSize, 258, 258, true },
+        { "cap_dark", BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize, 258, 258, true },
+        { "cap_blue", BinaryData::cap_blue_png, BinaryData::cap_blue_pngSize, 258, 258, true },
+        { "cap_knurl", BinaryData::cap_knurl_png, BinaryData::cap_knurl_pngSize, 174, 174, true },
+        { "cap_light", BinaryData::cap_light_png, BinaryData::cap_light_pngSize, 152, 152, true },
+        { "toggle_vertical", BinaryData::toggle_vertical_png, BinaryData::toggle_vertical_pngSize, 6000, 240,
+          true },
+        { "toggle_horizontal", BinaryData::toggle_horizontal_png, BinaryData::toggle_horizontal_pngSize, 6000,
+          240, true },
     };
     for (const auto& c : cases)
     {
@@ -162,6 +163,7 @@ TEST (Artwork, LitLayerCoversEveryPrintedValueAndNothingElse)
 TEST (Artwork, AlternateLayersCoverTheNoteScale)
 {
     const auto layout = embeddedLayout();
+    ASSERT_TRUE (layout.knobs.at (0).alternate.has_value());
     const auto& note = *layout.knobs.at (0).alternate;
     const AlphaMap alt (image (BinaryData::panel_alt_png, BinaryData::panel_alt_pngSize));
     const AlphaMap litAlt (image (BinaryData::panel_lit_alt_png, BinaryData::panel_lit_alt_pngSize));
@@ -190,12 +192,13 @@ TEST (Artwork, LabelsSitOnTheirKnobsCircles)
 {
     constexpr float radiusTolerance = 0.05f;
     constexpr float angleToleranceDegrees = 0.05f;
-    const std::map<juce::String, float> radius{{"tremoloSpeed", 61.9f},   {"tremoloDepth", 61.9f},
-                                               {"tremoloShape", 61.9f},   {"tremoloCrossover", 61.9f},
-                                               {"tremoloBalance", 61.9f}, {"tremoloDrive", 61.9f},
-                                               {"tremoloStereo", 68.8f},  {"outputGain", 66.6f}};
+    const std::map<juce::String, float> radius { { "tremoloSpeed", 61.9f },   { "tremoloDepth", 61.9f },
+                                                 { "tremoloShape", 61.9f },   { "tremoloCrossover", 61.9f },
+                                                 { "tremoloBalance", 61.9f }, { "tremoloDrive", 61.9f },
+                                                 { "tremoloStereo", 68.8f },  { "outputGain", 66.6f } };
     // The wave symbols sit just inside the ends of the arc.
-    const std::map<juce::String, std::vector<float>> ownAngles{{"tremoloShape", {-132.2f, 0.0f, 132.3f}}};
+    const std::map<juce::String, std::vector<float>> ownAngles { { "tremoloShape",
+                                                                   { -132.2f, 0.0f, 132.3f } } };
 
     const auto check = [&] (const KnobLayout& knob, const std::vector<juce::Rectangle<float>>& labels)
     {
@@ -233,10 +236,10 @@ TEST (Artwork, CapPointersPointStraightUp)
         int size;
         bool blackPointer; // the knurled cap has a black line, the others a cream one
     };
-    const Case cases[] = {{"red", BinaryData::cap_red_png, BinaryData::cap_red_pngSize, false},
-                          {"dark", BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize, false},
-                          {"blue", BinaryData::cap_blue_png, BinaryData::cap_blue_pngSize, false},
-                          {"knurl", BinaryData::cap_knurl_png, BinaryData::cap_knurl_pngSize, true}};
+    const Case cases[] = { { "red", BinaryData::cap_red_png, BinaryData::cap_red_pngSize, false },
+                           { "dark", BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize, false },
+                           { "blue", BinaryData::cap_blue_png, BinaryData::cap_blue_pngSize, false },
+                           { "knurl", BinaryData::cap_knurl_png, BinaryData::cap_knurl_pngSize, true } };
     constexpr float minimumRise = 20.0f; // pixels from the cap's centre up to the pointer's middle
 
     for (const auto& c : cases)
@@ -288,8 +291,8 @@ TEST (Artwork, TypefaceLoadsFromMemoryWithEveryGlyph)
     juce::Path placeholder;
     typeface->getOutlineForGlyph ((int) 0xe000, placeholder);
 
-    const juce::String drawn = juce::String::fromUTF8 ("\u2039\u203a\u2014\u00b7") + "0123456789%+-./:()" +
-                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const juce::String drawn = juce::String::fromUTF8 ("\u2039\u203a\u2014\u00b7") + "0123456789%+-./:()"
+                               + "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     for (const auto c : drawn)
     {
         juce::Array<int> glyphs;
