@@ -7,7 +7,9 @@ from PIL import Image, ImageDraw, ImageFont
 
 import geometry as g
 
-WINDOW_SCALES = {"faceplate-preview.png": 0.75, "faceplate-preview-150.jpg": 1.125}  # 100 % and 150 % windows
+# Window scale (0.75 is the 100 % window) and whether tempo sync is on, so the speed knob shows note values.
+PREVIEWS = [("faceplate-preview.png", 0.75, False), ("faceplate-preview-150.jpg", 1.125, False),
+            ("faceplate-preview-sync.jpg", 0.75, True)]
 PREVIEW_JPEG_QUALITY = 90
 FRAME_SCALE = 0.45  # design pixels per lever frame pixel
 CAP_SHADOW_GRIP = 37.0  # shadow size per unit of knob scale
@@ -18,6 +20,8 @@ SERIAL_SIZE = 12.0
 SERIAL_KERNING = 0.28
 
 # Normalised positions shown in the preview: the plug-in's defaults.
+LIT_CUTOUT_GROW = 2.0  # design pixels the knob's lit cut-out reaches around a label
+NOTE_DEFAULT_POSITION = 2 / 8  # "1/8" of the nine note values
 DEFAULT_POSITIONS = {"tremoloSpeed": 0.5, "tremoloDepth": 0.6, "tremoloShape": 0.0,
                      "tremoloCrossover": math.log10(900 / 200), "tremoloBalance": 0.5, "tremoloDrive": 0.0,
                      "tremoloStereo": 0.0, "outputGain": 0.5}
@@ -27,9 +31,9 @@ def load(resources, name):
     return Image.open(resources / name).convert("RGBA")
 
 
-def cutout(layer, rect):
-    """The part of a full-size overlay under a design rectangle grown by 2, rounded outward."""
-    r = rect.grown(2)
+def cutout(layer, rect, grow):
+    """The part of a full-size overlay under a design rectangle grown by some pixels, rounded outward."""
+    r = rect.grown(grow)
     s = g.ASSET_SCALE
     box = (math.floor(r.x * s), math.floor(r.y * s), math.ceil((r.x + r.w) * s), math.ceil((r.y + r.h) * s))
     return layer.crop(box), box[:2]
@@ -76,16 +80,24 @@ def rim_highlight(base, centre, radius, thickness, strength):
     base.alpha_composite(layer)
 
 
-def draw_knob(base, knob, position, cap, light, lit):
+def draw_knob(base, knob, position, cap, light, lit, alternate=None):
+    """A knob as it paints itself; alternate = (panel_alt, panel_lit_alt) shows its second scale."""
     s = g.ASSET_SCALE
-    p = 1 - position if knob.reversed else position
+    labels, reversed_ = knob.labels, knob.reversed
+    if alternate:
+        alt, lit = alternate
+        labels, reversed_ = knob.alternate.labels, False
+        for patch in knob.alternate.patches:
+            piece, at = cutout(alt, patch, 0)
+            base.alpha_composite(piece, at)
+    p = 1 - position if reversed_ else position
     angle = p * 270 - 135
     # the printed value nearest the pointer glows
     props = [min(max((math.degrees(math.atan2(l.rect.centre()[0] - knob.centre[0],
                                               -(l.rect.centre()[1] - knob.centre[1]))) + 135) / 270, 0), 1)
-             for l in knob.labels]
+             for l in labels]
     nearest = min(range(len(props)), key=lambda i: (abs(props[i] - p), i))
-    piece, at = cutout(lit, knob.labels[nearest].rect)
+    piece, at = cutout(lit, labels[nearest].rect, LIT_CUTOUT_GROW)
     base.alpha_composite(piece, at)
 
     sc = knob.scale
@@ -162,18 +174,24 @@ def serial_legend(base):
         x += f.getlength(ch) + SERIAL_KERNING * SERIAL_SIZE * s
 
 
-def compose(knobs, resources):
+def compose(knobs, resources, sync):
     base = load(resources, "panel_bg.jpg")
     lit = load(resources, "panel_lit.png")
     light = load(resources, "cap_light.png")
     caps = {c: load(resources, f"cap_{c}.png") for c in ("red", "dark", "blue")}
     for k in knobs:
-        draw_knob(base, k, DEFAULT_POSITIONS[k.param], caps[k.colour], light, lit)
+        if sync and k.alternate:
+            alternate = (load(resources, "panel_alt.png"), load(resources, "panel_lit_alt.png"))
+            draw_knob(base, k, NOTE_DEFAULT_POSITION, caps[k.colour], light, lit, alternate)
+        else:
+            draw_knob(base, k, DEFAULT_POSITIONS[k.param], caps[k.colour], light, lit)
     _, lamp, _ = g.LAMP_BUTTON
     draw_lamp(base, lamp)
     vertical = load(resources, "toggle_vertical.png")
+    last_frame = vertical.width // vertical.height - 1
     for sw in g.SWITCHES:
-        draw_switch(base, vertical, sw.slot, 0)
+        down = sync and sw.param == "tremoloSync"
+        draw_switch(base, vertical, sw.slot, last_frame if down else 0)
     serial_legend(base)
     return faceplate_overlays(base)
 
@@ -220,10 +238,9 @@ def contact_sheet(resources, out):
 
 def build(knobs, resources, docs):
     docs.mkdir(exist_ok=True)
-    full = compose(knobs, resources)
-    for name, scale in WINDOW_SCALES.items():
+    for name, scale, sync in PREVIEWS:
         size = (round(g.DESIGN_WIDTH * scale), round(g.DESIGN_HEIGHT * scale))
-        im = full.resize(size, Image.LANCZOS)
+        im = compose(knobs, resources, sync).resize(size, Image.LANCZOS)
         if name.endswith(".jpg"):
             im.save(docs / name, quality=PREVIEW_JPEG_QUALITY, optimize=True)
         else:
