@@ -96,6 +96,16 @@ std::vector<juce::Rectangle<float>> allMainLabels (const FaceplateLayout& layout
     return labels;
 }
 
+// Summed brightness of an image's pixels in an area.
+float brightness (const juce::Image& im, juce::Rectangle<int> area)
+{
+    float sum = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += im.getPixelAt (x, y).getBrightness();
+    return sum;
+}
+
 // Centre of the opaque pixels of one square filmstrip frame, relative to the frame's centre.
 juce::Point<float> opaqueCentroid (const juce::Image& strip, int frame)
 {
@@ -158,6 +168,13 @@ TEST (Artwork, LitLayerCoversEveryPrintedValueAndNothingElse)
     for (const auto& area : areasAround (labels, cutOutGrowth, layout.assetScale))
         EXPECT_EQ (lit.countNotOpaque (area), 0) << area.toString();
     EXPECT_EQ (lit.countVisibleOutside (areasAround (labels, transparentFrom, layout.assetScale)), 0);
+
+    // Each value glows: its lit cut-out is clearly brighter than the printed one under it.
+    constexpr float glowGain = 1.15f;
+    const auto background = image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize);
+    const auto litImage = image (BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize);
+    for (const auto& area : areasAround (labels, cutOutGrowth, layout.assetScale))
+        EXPECT_GT (brightness (litImage, area), glowGain * brightness (background, area)) << area.toString();
 }
 
 TEST (Artwork, AlternateLayersCoverTheNoteScale)
