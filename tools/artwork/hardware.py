@@ -12,6 +12,7 @@ PLATE_BEVEL = 3.0  # artwork pixels
 PLATE_HEIGHT = 5.0
 PLATE_METAL = np.array([0.74, 0.72, 0.68], np.float32)  # brushed nickel silver
 PLATE_GLOSS = 0.35
+PLATE_SHEEN = 0.16  # brightness difference from the plate's upper left to its lower right
 ENGRAVING = np.array([0.07, 0.05, 0.05], np.float32)  # black enamel fill
 ENGRAVING_DEPTH = 1.2
 PRODUCT_SIZE = 38.0
@@ -105,7 +106,11 @@ def add_plate(rng, height, albedo, gloss):
     streaks = np.cumsum(brushed, axis=1)  # long horizontal strokes of the brush
     streaks = streaks - m.blur(streaks, BRUSH_STROKE)
     streaks /= streaks.std() + 1e-9
-    metal = PLATE_METAL[None, None, :] * (1 + BRUSH_CONTRAST * streaks[..., None])
+    # the studio light falls across the plate from its upper left corner
+    yy, xx = np.mgrid[0:height.shape[0], 0:height.shape[1]].astype(np.float32) / g.ASSET_SCALE
+    across = np.clip(((xx - PLATE.x) / PLATE.w + (yy - PLATE.y) / PLATE.h) / 2, 0, 1)
+    sheen = 1 + PLATE_SHEEN * (0.5 - across)
+    metal = PLATE_METAL[None, None, :] * ((1 + BRUSH_CONTRAST * streaks) * sheen)[..., None]
     height[:] = height * (1 - plate) + bevel * PLATE_HEIGHT - text * ENGRAVING_DEPTH
     face = metal * (1 - text[..., None]) + ENGRAVING[None, None, :] * text[..., None]
     albedo[:] = albedo * (1 - plate[..., None]) + face * plate[..., None]
