@@ -356,12 +356,12 @@ void PresetManager::applyOwnPreset (std::unique_ptr<juce::XmlElement> document)
     // A preset never changes the bypass, nor the locked parameters.
     if (auto* bypass = parameters.getParameter (ParameterIds::masterBypass))
         parameterElement (*document, ParameterIds::masterBypass)
-            .setAttribute (StateXml::value, static_cast<double> (currentValueOf (*bypass)));
+            .setAttribute (StateXml::value, static_cast<double> (unnormalisedValueOf (*bypass)));
 
     for (const auto& id : getLockedParameters())
         if (auto* parameter = parameters.getParameter (id))
             parameterElement (*document, id)
-                .setAttribute (StateXml::value, static_cast<double> (currentValueOf (*parameter)));
+                .setAttribute (StateXml::value, static_cast<double> (unnormalisedValueOf (*parameter)));
 
     restoreParameterState (parameters, documentVersion, migration, std::move (document));
 

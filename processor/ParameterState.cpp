@@ -22,12 +22,12 @@ juce::XmlElement& parameterElement (juce::XmlElement& document, const juce::Stri
     return *child;
 }
 
-float defaultValueOf (const juce::RangedAudioParameter& parameter)
+float unnormalisedDefaultOf (const juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1 (parameter.getDefaultValue());
 }
 
-float currentValueOf (const juce::RangedAudioParameter& parameter)
+float unnormalisedValueOf (const juce::RangedAudioParameter& parameter)
 {
     return parameter.convertFrom0to1 (parameter.getValue());
 }
@@ -71,7 +71,7 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int versio
         auto& child = parameterElement (*document, parameter->paramID);
         if (! child.hasAttribute (StateXml::value)
             || ! std::isfinite (child.getDoubleAttribute (StateXml::value)))
-            child.setAttribute (StateXml::value, static_cast<double> (defaultValueOf (*parameter)));
+            child.setAttribute (StateXml::value, static_cast<double> (unnormalisedDefaultOf (*parameter)));
     }
 
     document->setAttribute (StateXml::stateVersion, version);

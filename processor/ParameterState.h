@@ -45,10 +45,10 @@ void migrateState (juce::XmlElement& root, int fromVersion);
 juce::XmlElement& parameterElement (juce::XmlElement& document, const juce::String& id);
 
 /** A parameter's default in its own units, snapped to a legal value. */
-float defaultValueOf (const juce::RangedAudioParameter& parameter);
+float unnormalisedDefaultOf (const juce::RangedAudioParameter& parameter);
 
 /** A parameter's current value in its own units, snapped to a legal value. */
-float currentValueOf (const juce::RangedAudioParameter& parameter);
+float unnormalisedValueOf (const juce::RangedAudioParameter& parameter);
 
 /** The processor's parameters in host order, as the ranged parameters they all are. */
 std::vector<juce::RangedAudioParameter*> rangedParameters (juce::AudioProcessorValueTreeState& tree);
