@@ -27,7 +27,7 @@ camera {
 light_source {
     Key rgb 1.1
     #if (ShadowPass)
-        area_light <260, 0, 0>, <0, 260, 0>, 5, 5 adaptive 1 jitter circular orient
+        area_light <260, 0, 0>, <0, 260, 0>, 9, 9 adaptive 1 circular orient
     #end
 }
 #if (!ShadowPass)
