@@ -60,7 +60,8 @@ void migrateDocument (juce::XmlElement& root, int fromVersion, int toVersion, co
 void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int version,
                             const StateMigration& migration, std::unique_ptr<juce::XmlElement> document)
 {
-    if (document == nullptr || ! document->hasTagName (tree.state.getType().toString()))
+    // The framework's tag test ignores letter case; the tree takes only a document of exactly its type.
+    if (document == nullptr || document->getTagName() != tree.state.getType().toString())
         return;
 
     migrateDocument (*document, document->getIntAttribute (StateXml::stateVersion, firstStateVersion),

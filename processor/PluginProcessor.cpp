@@ -1,6 +1,7 @@
 // The host-facing processor and its block loop.
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "presets/FactoryPresets.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ParameterState.h"
@@ -259,7 +260,7 @@ juce::AudioProcessorParameter* QuillmereEffectsAudioProcessor::getBypassParamete
 
 juce::AudioProcessorEditor* QuillmereEffectsAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuillmereEffectsAudioProcessorEditor (*this);
 }
 
 bool QuillmereEffectsAudioProcessor::hasEditor() const
@@ -310,7 +311,7 @@ void QuillmereEffectsAudioProcessor::setStateInformation (const void* data, int 
     // Anything but a parameter document of this product (another plug-in's state, corrupt data)
     // changes nothing: not the parameters, the locked list or the current preset.
     const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+    if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
         return;
 
     restoreParameterState (parameters, currentStateVersion, migrateState,
