@@ -1,7 +1,9 @@
 // The commands of quillmere-host.
 #include "HostCommands.h"
 #include "SimulatedPlayHead.h"
+#include "X11Capture.h"
 
+#include <thread>
 #include <unistd.h>
 
 namespace quillmere::host
@@ -414,6 +416,195 @@ juce::Result render (const juce::File& bundle, const RenderOptions& options)
     if (! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot write " + options.output.getFullPathName());
     return juce::Result::ok();
+}
+
+namespace
+{
+/** The window size to ask for to get one of the editor's sizes: 0.75 of its 1600 x 774 design size
+    at 100 %, so 1200 x 580, 1500 x 726 and 1800 x 871. The editor keeps its aspect by fitting the
+    height to the width when the window asked for is no wider than that aspect, so the height asked
+    for is rounded up. */
+juce::Point<int> editorSizeFor (int percent)
+{
+    constexpr double designWidth = 1600.0, designHeight = 774.0, hundredPercent = 0.75;
+    const auto width = juce::roundToInt (percent / 100.0 * hundredPercent * designWidth);
+    return { width, static_cast<int> (std::ceil (width * designHeight / designWidth)) };
+}
+
+double residentMegabytes()
+{
+    constexpr double bytesPerMegabyte = 1024.0 * 1024.0;
+    long pages = 0, resident = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+    return static_cast<double> (resident) * static_cast<double> (sysconf (_SC_PAGESIZE)) / bytesPerMegabyte;
+}
+
+/** Processes silence on its own thread at about the pace of real time, as a DAW's audio thread
+    does while the user opens and closes the editor. */
+class AudioThread
+{
+public:
+    AudioThread (juce::AudioProcessor& processorToRun, int channels, int blockSize, double sampleRate)
+        : processor (processorToRun)
+        , buffer (channels, blockSize)
+        , blockDuration (static_cast<int> (1000.0 * blockSize / sampleRate))
+        , thread ([this] { run(); })
+    {
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            std::this_thread::sleep_for (blockDuration);
+        }
+    }
+
+    juce::AudioProcessor& processor;
+    juce::AudioBuffer<float> buffer;
+    const std::chrono::milliseconds blockDuration;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+/** The host's window around the plug-in's editor, on the screen's top-left corner. */
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    return editor;
+}
+
+struct WindowPixels
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB rows
+
+    bool operator== (const WindowPixels& other) const
+    {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+
+    bool isBlank() const
+    {
+        return std::all_of (pixels.begin(), pixels.end(), [this] (auto p) { return p == pixels.front(); });
+    }
+};
+
+/** The window's pixels once the plug-in has painted it: not all one colour, and unchanged between
+    two looks; nothing if that does not happen in time. */
+std::optional<WindowPixels> waitForPaintedWindow (juce::Component& window)
+{
+    constexpr int pollMs = 150;
+    constexpr int timeoutMs = 20000;
+
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return std::nullopt;
+    const auto handle =
+        static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()));
+
+    WindowPixels previous;
+    for (int waited = 0; waited < timeoutMs; waited += pollMs)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs);
+        WindowPixels current;
+        current.pixels = x11::capture (handle, current.width, current.height);
+        if (! current.pixels.empty() && ! current.isBlank() && current == previous)
+            return current;
+        previous = std::move (current);
+    }
+    return std::nullopt;
+}
+
+juce::Result writePng (const juce::File& file, const WindowPixels& window)
+{
+    juce::Image image (juce::Image::ARGB, window.width, window.height, false);
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < window.height; ++y)
+            std::memcpy (data.getLinePointer (y),
+                         window.pixels.data() + static_cast<size_t> (y * window.width),
+                         static_cast<size_t> (window.width) * sizeof (std::uint32_t));
+    }
+
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat format;
+    if (! format.writeImageToStream (image, png) || ! writeReplacing (file, png.getMemoryBlock()))
+        return juce::Result::fail ("cannot write " + file.getFullPathName());
+    return juce::Result::ok();
+}
+} // namespace
+
+juce::Result screenshot (const juce::File& bundle, const ScreenshotOptions& options)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int channels = 2;
+    constexpr int openMs = 50; // an opened editor is shown this long before it is closed again
+
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return juce::Result::fail ("no X display: run under xvfb-run");
+    x11::ignoreProtocolErrors();
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, instance); loaded.failed())
+        return loaded;
+    if (! instance->hasEditor())
+        return juce::Result::fail ("the plug-in has no editor");
+
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> values;
+    if (auto parsed = normalisedValuesFor (*instance, options.settings, values); parsed.failed())
+        return parsed;
+
+    instance->prepareToPlay (sampleRate, blockSize);
+    applyValues (values);
+    const AudioThread audio (*instance, channels, blockSize, sampleRate);
+
+    for (int i = 0; i < options.reopenCount; ++i)
+    {
+        auto editor = openEditor (*instance);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (openMs);
+        editor.reset();
+        if (i == 0 || i == options.reopenCount - 1)
+            std::printf ("resident memory after opening %d: %.1f MB\n", i + 1, residentMegabytes());
+    }
+
+    const auto editor = openEditor (*instance);
+    if (editor == nullptr)
+        return juce::Result::fail ("the plug-in gave no editor");
+    if (options.sizePercent > 0)
+    {
+        const auto size = editorSizeFor (options.sizePercent);
+        editor->setSize (size.x, size.y);
+    }
+
+    const auto window = waitForPaintedWindow (*editor);
+    if (! window)
+        return juce::Result::fail ("the editor did not paint its window");
+
+    std::printf ("editor window: %d x %d\n", window->width, window->height);
+    return writePng (options.output, *window);
 }
 
 } // namespace quillmere::host

@@ -38,4 +38,16 @@ juce::Result showInfo (const juce::File& bundle);
     values, then the single settings. */
 juce::Result render (const juce::File& bundle, const RenderOptions& options);
 
+struct ScreenshotOptions
+{
+    juce::File output;
+    int sizePercent = 0; // one of the editor's sizes, or 0 for the size it opens at
+    std::vector<ParameterSetting> settings;
+    int reopenCount = 0; // times the editor is opened and closed first, with audio running
+};
+
+/** Opens the plug-in's editor in a window of the X server, waits until it has painted, and saves
+    the window's pixels as a PNG file. */
+juce::Result screenshot (const juce::File& bundle, const ScreenshotOptions& options);
+
 } // namespace quillmere::host

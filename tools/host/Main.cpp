@@ -4,10 +4,16 @@
 //   quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]
 //                  [--bpm B] [--position PPQ] [--playing] [--load-state FILE] [--preset NAME]
 //                  [--preset-file PATH] [--save-state FILE]
+//   quillmere-host screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]
 //
 // --load-state and --save-state read and write the plug-in's state block as a DAW stores it in a
 // project; --preset selects a program by name; --preset-file sets the values a preset file stores
 // for the plug-in's parameters (not the bypass), as --set does.
+//
+// screenshot opens the plug-in's editor in a window of the X server (run it under xvfb-run), at
+// one of the editor's sizes if --size is given, waits until the editor has painted and saves the
+// window's pixels. --reopen first opens and closes the editor N times while audio is processed and
+// prints the process's resident memory after the first and the last time.
 #include "HostCommands.h"
 
 namespace
@@ -16,7 +22,8 @@ constexpr const char* usage =
     "usage: quillmere-host info BUNDLE\n"
     "       quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]\n"
     "                      [--bpm B] [--position PPQ] [--playing] [--load-state FILE] [--preset NAME]\n"
-    "                      [--preset-file PATH] [--save-state FILE]\n";
+    "                      [--preset-file PATH] [--save-state FILE]\n"
+    "       quillmere-host screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]\n";
 
 juce::File fileFromArgument (const juce::String& path)
 {
@@ -26,6 +33,15 @@ juce::File fileFromArgument (const juce::String& path)
 bool isNumber (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("+-.0123456789eE");
+}
+
+juce::Result addSetting (const juce::String& value, std::vector<quillmere::host::ParameterSetting>& settings)
+{
+    if (! value.contains ("="))
+        return juce::Result::fail ("--set needs ID=VALUE, not " + value);
+    settings.push_back ({ value.upToFirstOccurrenceOf ("=", false, false).trim(),
+                          value.fromFirstOccurrenceOf ("=", false, false).trim() });
+    return juce::Result::ok();
 }
 
 juce::Result parseRenderOptions (const juce::StringArray& args, quillmere::host::RenderOptions& options)
@@ -48,10 +64,8 @@ juce::Result parseRenderOptions (const juce::StringArray& args, quillmere::host:
 
         if (flag == "--set")
         {
-            if (! value.contains ("="))
-                return juce::Result::fail ("--set needs ID=VALUE, not " + value);
-            options.settings.push_back ({ value.upToFirstOccurrenceOf ("=", false, false).trim(),
-                                          value.fromFirstOccurrenceOf ("=", false, false).trim() });
+            if (auto added = addSetting (value, options.settings); added.failed())
+                return added;
             continue;
         }
 
@@ -87,6 +101,33 @@ juce::Result parseRenderOptions (const juce::StringArray& args, quillmere::host:
     return juce::Result::ok();
 }
 
+juce::Result parseScreenshotOptions (const juce::StringArray& args,
+                                     quillmere::host::ScreenshotOptions& options)
+{
+    options.output = fileFromArgument (args[2]);
+
+    for (int i = 3; i < args.size(); i += 2)
+    {
+        const auto& flag = args[i];
+        if (i + 1 >= args.size())
+            return juce::Result::fail ("missing value after " + flag);
+        const auto& value = args[i + 1];
+
+        if (flag == "--set")
+        {
+            if (auto added = addSetting (value, options.settings); added.failed())
+                return added;
+        }
+        else if (flag == "--size" && (value == "100" || value == "125" || value == "150"))
+            options.sizePercent = value.getIntValue();
+        else if (flag == "--reopen" && value.containsOnly ("0123456789") && value.isNotEmpty())
+            options.reopenCount = value.getIntValue();
+        else
+            return juce::Result::fail ("unknown option or bad value: " + flag + " " + value);
+    }
+    return juce::Result::ok();
+}
+
 juce::Result run (const juce::StringArray& args)
 {
     if (args[0] == "info" && args.size() == 2)
@@ -98,6 +139,14 @@ juce::Result run (const juce::StringArray& args)
         if (auto parsed = parseRenderOptions (args, options); parsed.failed())
             return parsed;
         return quillmere::host::render (fileFromArgument (args[1]), options);
+    }
+
+    if (args[0] == "screenshot" && args.size() >= 3)
+    {
+        quillmere::host::ScreenshotOptions options;
+        if (auto parsed = parseScreenshotOptions (args, options); parsed.failed())
+            return parsed;
+        return quillmere::host::screenshot (fileFromArgument (args[1]), options);
     }
 
     std::fputs (usage, stderr);

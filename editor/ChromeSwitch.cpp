@@ -1,0 +1,94 @@
+// The chrome toggle lever.
+#include "editor/ChromeSwitch.h"
+
+namespace quillmere
+{
+
+namespace
+{
+// The lever's grip reaches beyond its slot: across the axis and along it.
+constexpr float gripAcross = 12.0f;
+constexpr float gripAlong = 18.0f;
+} // namespace
+
+ChromeSwitch::ChromeSwitch()
+{
+    // A click leaves the keyboard where it was, so the host keeps its transport keys.
+    setMouseClickGrabsKeyboardFocus (false);
+    startTimer (tickMs);
+}
+
+void ChromeSwitch::snapLever()
+{
+    leverPosition = targetPosition();
+    repaint();
+}
+
+int ChromeSwitch::frameIndex() const
+{
+    const auto frameSide = filmstrip.getHeight();
+    const auto frames = frameSide > 0 ? std::max (1, filmstrip.getWidth() / frameSide) : 1;
+    const auto last = frames - 1;
+    return juce::jlimit (0, last,
+                         juce::roundToInt ((leverPosition + 1.0f) / 2.0f * static_cast<float> (last)));
+}
+
+bool ChromeSwitch::hitTest (int x, int y)
+{
+    const auto grip = isHorizontal() ? slotRect.expanded (gripAlong, gripAcross)
+                                     : slotRect.expanded (gripAcross, gripAlong);
+    return grip.contains (juce::Point<int> (x, y).toFloat());
+}
+
+void ChromeSwitch::mouseDown (const juce::MouseEvent&)
+{
+    dragged = false;
+    setState (buttonDown); // only for the held lever's look; the press itself switches nothing
+}
+
+void ChromeSwitch::mouseDrag (const juce::MouseEvent& e)
+{
+    const auto distance = isHorizontal() ? e.getDistanceFromDragStartX() : e.getDistanceFromDragStartY();
+    if (std::abs (distance) < dragThreshold)
+        return;
+
+    dragged = true;
+    if (getToggleState() != (distance > 0))
+        setToggleState (distance > 0, juce::sendNotificationSync);
+}
+
+void ChromeSwitch::mouseUp (const juce::MouseEvent& e)
+{
+    if (! dragged && hitTest (e.x, e.y))
+        setToggleState (! getToggleState(), juce::sendNotificationSync);
+    dragged = false;
+    setState (isMouseOver() ? buttonOver : buttonNormal);
+}
+
+void ChromeSwitch::timerCallback()
+{
+    const auto target = targetPosition();
+    if (juce::approximatelyEqual (leverPosition, target))
+        return;
+
+    leverPosition += juce::jlimit (-travelPerTick, travelPerTick, target - leverPosition);
+    repaint();
+}
+
+void ChromeSwitch::paintButton (juce::Graphics& g, bool, bool down)
+{
+    if (! filmstrip.isValid())
+        return;
+
+    const auto side = filmstrip.getHeight();
+    const auto frame = filmstrip.getClippedImage ({ frameIndex() * side, 0, side, side });
+    const auto drawnSide = static_cast<float> (side) * leverScale;
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.setOpacity (down ? heldOpacity : 1.0f);
+    g.drawImageTransformed (
+        frame, juce::AffineTransform::scale (leverScale)
+                   .translated (slotRect.getCentre() - juce::Point<float> (drawnSide, drawnSide) / 2.0f));
+}
+
+} // namespace quillmere

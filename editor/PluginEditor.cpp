@@ -1,0 +1,350 @@
+// The editor window and its faceplate.
+#include "editor/PluginEditor.h"
+
+#include <BinaryData.h>
+
+#include "processor/ParameterLayout.h"
+#include "services/SettingsStore.h"
+
+namespace quillmere
+{
+
+namespace
+{
+constexpr const char* serialNumber = "SERIAL ZRV00022";
+const juce::Rectangle<int> serialLegendArea { 74, 71, 300, 20 };
+const juce::Rectangle<int> updateNoticeArea { 74, 93, 230, 42 }; // right under the serial number
+
+constexpr int tooltipDelayMs = 700;
+constexpr int bubbleHoverTimeoutMs = 1500;
+constexpr float buttonMargin = 26.0f; // room around a lamp for its glow
+constexpr float switchMargin = 40.0f; // room around a slot for the lever's body
+
+// Window sizes, as fractions of the design width.
+constexpr float sizeOfHundredPercent = 0.75f;
+constexpr float smallestSize = 0.625f;
+constexpr float largestSize = 1.5f;
+constexpr int largerDefaultPercent = 125;
+constexpr int smallerDefaultPercent = 100;
+constexpr int displaySpareWidth = 120; // pixels the main display needs beside the larger default
+constexpr std::array<int, 3> windowPercents { 100, 125, 150 };
+
+// Lighting laid over the whole faceplate, ARGB.
+constexpr juce::uint32 glowCentre = 0x1AFFE2B0, glowEdge = 0x00FFE2B0;
+constexpr float glowHeight = -0.15f; // of the faceplate's height: the glow's centre sits above it
+constexpr juce::uint32 vignetteCentre = 0x00000000, vignetteMiddle = 0x0D000000, vignetteEdge = 0x3D000000;
+constexpr float vignetteHeight = 0.38f, vignetteMiddleStop = 0.55f, vignetteRadius = 0.72f;
+constexpr juce::uint32 bottomShadeTop = 0x00000000, bottomShadeBottom = 0x1F000000;
+constexpr float bottomShadeStart = 0.72f;
+
+juce::Image imageResource (const juce::String& resourceName)
+{
+    // Through the image cache, keyed by the data address: each image is decoded once and shared.
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
+    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}
+
+juce::String embeddedLayoutDocument()
+{
+    return juce::String::createStringFromData (BinaryData::layout_json, BinaryData::layout_jsonSize);
+}
+
+/** A document that failed to parse has no size; the faceplate keeps its design size then. */
+FaceplateLayout readLayout (const juce::String& document)
+{
+    auto layout = FaceplateLayout::parse (document);
+    const FaceplateLayout designSize;
+    if (layout.width <= 0.0f || layout.height <= 0.0f || layout.assetScale <= 0.0f)
+    {
+        layout.width = designSize.width;
+        layout.height = designSize.height;
+        layout.assetScale = designSize.assetScale;
+    }
+    return layout;
+}
+
+/** A parameter's default in its own units, as a knob's double click restores it. */
+double defaultValueOf (const juce::RangedAudioParameter& parameter)
+{
+    const auto& range = parameter.getNormalisableRange();
+    return static_cast<double> (range.snapToLegalValue (
+        range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()))));
+}
+
+bool isOn (const std::atomic<float>* value)
+{
+    constexpr float onFrom = 0.5f;
+    return value != nullptr && value->load() >= onFrom;
+}
+} // namespace
+
+QuillmereEffectsAudioProcessorEditor::Faceplate::Faceplate (juce::Image panelImage)
+    : panel (std::move (panelImage))
+{
+    setOpaque (true);
+}
+
+void QuillmereEffectsAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    if (panel.isValid())
+        g.drawImage (panel, getLocalBounds().toFloat());
+}
+
+void QuillmereEffectsAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+
+    // A warm glow from above.
+    const juce::Point<float> glowPoint (w / 2.0f, glowHeight * h);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (glowCentre), glowPoint, juce::Colour (glowEdge),
+                                             glowPoint.translated (w / 2.0f, 0.0f), true));
+    g.fillAll();
+
+    // A vignette.
+    const juce::Point<float> vignettePoint (w / 2.0f, vignetteHeight * h);
+    juce::ColourGradient vignette (juce::Colour (vignetteCentre), vignettePoint, juce::Colour (vignetteEdge),
+                                   vignettePoint.translated (vignetteRadius * w, 0.0f), true);
+    vignette.addColour (vignetteMiddleStop, juce::Colour (vignetteMiddle));
+    g.setGradientFill (vignette);
+    g.fillAll();
+
+    // A shade along the bottom.
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (bottomShadeTop), bottomShadeStart * h,
+                                                       juce::Colour (bottomShadeBottom), h));
+    g.fillAll();
+}
+
+QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
+    QuillmereEffectsAudioProcessor& processorToEdit)
+    : QuillmereEffectsAudioProcessorEditor (processorToEdit, embeddedLayoutDocument())
+{
+}
+
+QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
+    QuillmereEffectsAudioProcessor& processorToEdit, const juce::String& layoutDocument)
+    : juce::AudioProcessorEditor (processorToEdit)
+    , lookAndFeel (juce::Typeface::createSystemTypefaceFor (BinaryData::ArchivoNarrowBold_ttf,
+                                                            BinaryData::ArchivoNarrowBold_ttfSize))
+    , layout (readLayout (layoutDocument))
+    , faceplate (imageResource ("panel_bg_jpg"))
+    , processor (processorToEdit)
+    , serialLegend (serialNumber, lookAndFeel.typeface)
+    , updateNotice (UpdateCheck::acquireShared(), lookAndFeel.typeface)
+    , tooltipWindow (this, tooltipDelayMs)
+{
+    auto& parameters = processor.parameters;
+
+    setLookAndFeel (&lookAndFeel);
+    faceplate.setBounds (0, presetBarHeight, juce::roundToInt (layout.width),
+                         juce::roundToInt (layout.height));
+    addAndMakeVisible (faceplate);
+
+    const auto litImage = imageResource ("panel_lit_png");
+    const auto lightImage = imageResource ("cap_light_png");
+
+    for (const auto& entry : layout.knobs)
+    {
+        auto* parameter = parameters.getParameter (entry.param);
+        if (parameter == nullptr)
+            continue;
+
+        auto knob = std::make_unique<FaceplateKnob> (entry, *parameter, capImageFor (entry.colour),
+                                                     lightImage, litImage, layout.assetScale);
+        faceplate.addAndMakeVisible (*knob);
+        knobAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            parameters, entry.param, *knob));
+        knob->setDoubleClickReturnValue (true, defaultValueOf (*parameter));
+        knob->setPopupDisplayEnabled (true, true, &faceplate, bubbleHoverTimeoutMs);
+
+        // A layout may name an alternate this parameter set lacks: the knob then keeps its main one.
+        if (entry.alternate && parameters.getParameter (entry.alternate->param) != nullptr)
+        {
+            knob->altImage = imageResource ("panel_alt_png");
+            knob->altLitImage = imageResource ("panel_lit_alt_png");
+            alternates.push_back ({ knob.get(),
+                                    knobAttachments.size() - 1,
+                                    parameters.getRawParameterValue (entry.alternate->switchParam),
+                                    entry.alternate->showFrom,
+                                    entry.param,
+                                    entry.alternate->param,
+                                    {} });
+        }
+        knobs.push_back (std::move (knob));
+    }
+
+    for (const auto& entry : layout.buttons)
+    {
+        if (parameters.getParameter (entry.param) == nullptr)
+            continue;
+
+        auto button = std::make_unique<InButton>();
+        const auto bounds = entry.rect.expanded (buttonMargin).getSmallestIntegerContainer();
+        button->setBounds (bounds);
+        button->lampRect = entry.rect - bounds.getPosition().toFloat();
+        button->setTitle (entry.param);
+        faceplate.addAndMakeVisible (*button);
+        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            parameters, entry.param, *button));
+        inButtons.push_back (std::move (button));
+    }
+
+    for (const auto& entry : layout.switches)
+    {
+        if (parameters.getParameter (entry.param) == nullptr)
+            continue;
+
+        auto lever = std::make_unique<ChromeSwitch>();
+        const auto bounds = entry.rect.expanded (switchMargin).getSmallestIntegerContainer();
+        lever->setBounds (bounds);
+        lever->slotRect = entry.rect - bounds.getPosition().toFloat();
+        lever->filmstrip = imageResource (
+            entry.rect.getWidth() > entry.rect.getHeight() ? "toggle_horizontal_png" : "toggle_vertical_png");
+        lever->setTitle (entry.param);
+        faceplate.addAndMakeVisible (*lever);
+        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            parameters, entry.param, *lever));
+        lever->snapLever();
+        switches.push_back (std::move (lever));
+    }
+
+    updateAlternates();
+
+    masterBypassValue = parameters.getRawParameterValue (ParameterIds::masterBypass);
+    powerLamp = isOn (masterBypassValue) ? 0.0f : 1.0f;
+    for (auto& button : inButtons)
+        button->lampLevel = powerLamp;
+
+    serialLegend.setBounds (serialLegendArea);
+    faceplate.addAndMakeVisible (serialLegend);
+    updateNotice.setBounds (updateNoticeArea);
+    faceplate.addAndMakeVisible (updateNotice);
+
+    startTimer (timerPeriodMs);
+
+    const auto* mainDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    applyWindowSize (layout.width, windowAspect(),
+                     initialWindowPercent (sharedSettings().getIntValue (SettingsKeys::windowSize, 0),
+                                           mainDisplay, layout.width));
+}
+
+QuillmereEffectsAudioProcessorEditor::~QuillmereEffectsAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void QuillmereEffectsAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (backgroundColour));
+}
+
+void QuillmereEffectsAudioProcessorEditor::resized()
+{
+    faceplate.setTransform (juce::AffineTransform::scale (
+        static_cast<float> (getWidth()) / layout.width,
+        static_cast<float> (getHeight()) / (layout.height + static_cast<float> (presetBarHeight))));
+}
+
+float QuillmereEffectsAudioProcessorEditor::windowAspect() const noexcept
+{
+    return layout.width / (layout.height + static_cast<float> (presetBarHeight));
+}
+
+juce::Image QuillmereEffectsAudioProcessorEditor::capImageFor (const juce::String& colour)
+{
+    if (colour == "red")
+        return imageResource ("cap_red_png");
+    if (colour == "blue")
+        return imageResource ("cap_blue_png");
+    if (colour.startsWith ("knurl"))
+        if (auto knurled = imageResource ("cap_" + colour + "_png"); knurled.isValid())
+            return knurled;
+    return imageResource ("cap_dark_png");
+}
+
+int QuillmereEffectsAudioProcessorEditor::initialWindowPercent (int storedPercent,
+                                                                const juce::Displays::Display* mainDisplay,
+                                                                float designWidth)
+{
+    if (std::find (windowPercents.begin(), windowPercents.end(), storedPercent) != windowPercents.end())
+        return storedPercent;
+
+    const auto widthNeeded =
+        designWidth * sizeOfHundredPercent * static_cast<float> (largerDefaultPercent) / 100.0f
+        + static_cast<float> (displaySpareWidth);
+    return mainDisplay != nullptr && mainDisplay->isMain
+                   && static_cast<float> (mainDisplay->userArea.getWidth()) >= widthNeeded
+               ? largerDefaultPercent
+               : smallerDefaultPercent;
+}
+
+void QuillmereEffectsAudioProcessorEditor::applyWindowSize (float designWidth, float aspect, int percent)
+{
+    setResizable (true, true);
+    setResizeLimits (
+        juce::roundToInt (designWidth * smallestSize), juce::roundToInt (designWidth * smallestSize / aspect),
+        juce::roundToInt (designWidth * largestSize), juce::roundToInt (designWidth * largestSize / aspect));
+    getConstrainer()->setFixedAspectRatio (static_cast<double> (aspect));
+
+    const auto width =
+        juce::roundToInt (static_cast<float> (percent) * sizeOfHundredPercent / 100.0f * designWidth);
+    setSize (width, juce::roundToInt (static_cast<float> (width) / aspect));
+}
+
+void QuillmereEffectsAudioProcessorEditor::chooseWindowSize (int percent)
+{
+    auto& settings = sharedSettings();
+    settings.setValue (SettingsKeys::windowSize, percent);
+    {
+        const juce::ScopedLock lock (settings.getLock());
+        settings.saveIfNeeded();
+    }
+    applyWindowSize (layout.width, windowAspect(), percent);
+}
+
+void QuillmereEffectsAudioProcessorEditor::updateAlternates()
+{
+    for (auto& binding : alternates)
+    {
+        const auto switchValue = binding.switchValue != nullptr ? binding.switchValue->load() : 0.0f;
+        const auto mode = switchValue >= binding.showFrom ? 1 : 0;
+        const auto& id = mode == 1 ? binding.alternateParamID : binding.mainParamID;
+        if (mode == binding.knob->getMode() && id == binding.currentParamID)
+            continue;
+
+        // Both parameters were found when the binding was made.
+        auto& parameter = *processor.parameters.getParameter (id);
+        binding.currentParamID = id;
+        knobAttachments[binding.attachmentIndex].reset();
+        binding.knob->setMode (mode, parameter);
+        knobAttachments[binding.attachmentIndex] =
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, id,
+                                                                                    *binding.knob);
+        binding.knob->setDoubleClickReturnValue (true, defaultValueOf (parameter));
+    }
+}
+
+void QuillmereEffectsAudioProcessorEditor::timerCallback()
+{
+    updateAlternates();
+
+    const auto target = isOn (masterBypassValue) ? 0.0f : 1.0f;
+    if (juce::approximatelyEqual (powerLamp, target))
+        return;
+
+    powerLamp += (target - powerLamp) * lampEasing;
+    if (std::abs (target - powerLamp) < lampSnapDistance)
+        powerLamp = target;
+
+    for (auto& button : inButtons)
+    {
+        button->lampLevel = powerLamp;
+        button->repaint();
+    }
+}
+
+} // namespace quillmere

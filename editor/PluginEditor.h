@@ -1,0 +1,98 @@
+// The plug-in's editor window: a photographic faceplate built from the embedded artwork and layout,
+// with its knobs, toggle levers, lamp button and printed legends, scaled as a whole to the window.
+#pragma once
+
+#include "editor/ChromeSwitch.h"
+#include "editor/FaceplateKnob.h"
+#include "editor/FaceplateLayout.h"
+#include "editor/FaceplateLookAndFeel.h"
+#include "editor/InButton.h"
+#include "editor/PrintedLegend.h"
+#include "processor/PluginProcessor.h"
+#include "services/UpdateNotice.h"
+
+namespace quillmere
+{
+
+class QuillmereEffectsAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+{
+public:
+    explicit QuillmereEffectsAudioProcessorEditor (QuillmereEffectsAudioProcessor& processorToEdit);
+
+    /** The same faceplate laid out by another layout document. */
+    QuillmereEffectsAudioProcessorEditor (QuillmereEffectsAudioProcessor& processorToEdit,
+                                          const juce::String& layoutDocument);
+
+    ~QuillmereEffectsAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Keeps the alternate knob scale and the IN lamp in step with the parameters. */
+    void timerCallback() override;
+
+    /** Makes the window freely resizable at a fixed aspect between 62.5 % and 150 % of the design
+        width W, and sets it to percent x 0.75 of W. */
+    void applyWindowSize (float designWidth, float aspect, int percent);
+
+    /** The user picked a window size: it is stored at once for every editor opened later in any
+        instance, then applied. */
+    void chooseWindowSize (int percent);
+
+    /** The size an editor opens at: the stored choice if it is one of the sizes, otherwise 125 %
+        when a main display is wide enough for it, else 100 %. mainDisplay may be null. */
+    static int initialWindowPercent (int storedPercent, const juce::Displays::Display* mainDisplay,
+                                     float designWidth);
+
+    static constexpr int presetBarHeight = 54; // design pixels above the faceplate
+    static constexpr int timerPeriodMs = 33;
+    static constexpr float lampEasing = 0.3f; // share of the remaining distance per tick
+    static constexpr float lampSnapDistance = 0.01f;
+    static constexpr juce::uint32 backgroundColour = 0xFF140D10;
+
+private:
+    class Faceplate : public juce::Component
+    {
+    public:
+        explicit Faceplate (juce::Image panelImage);
+        void paint (juce::Graphics& g) override;
+        void paintOverChildren (juce::Graphics& g) override;
+
+    private:
+        juce::Image panel;
+    };
+
+    struct AlternateBinding
+    {
+        FaceplateKnob* knob = nullptr;
+        size_t attachmentIndex = 0;
+        std::atomic<float>* switchValue = nullptr; // null when there is no such switch parameter
+        float showFrom = 0.5f;
+        juce::String mainParamID, alternateParamID;
+        juce::String currentParamID; // the parameter the knob is attached to now
+    };
+
+    float windowAspect() const noexcept;
+    static juce::Image capImageFor (const juce::String& colour);
+    void updateAlternates();
+
+    FaceplateLookAndFeel lookAndFeel;
+    FaceplateLayout layout;
+    Faceplate faceplate;
+    std::vector<std::unique_ptr<FaceplateKnob>> knobs;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> knobAttachments;
+    std::vector<std::unique_ptr<InButton>> inButtons;
+    std::vector<std::unique_ptr<ChromeSwitch>> switches;
+    std::vector<AlternateBinding> alternates;
+    std::atomic<float>* masterBypassValue = nullptr;
+    float powerLamp = 1.0f;
+    QuillmereEffectsAudioProcessor& processor;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    PrintedLegend serialLegend;
+    UpdateNotice updateNotice;
+    juce::TooltipWindow tooltipWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEffectsAudioProcessorEditor)
+};
+
+} // namespace quillmere
