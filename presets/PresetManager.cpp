@@ -388,7 +388,10 @@ juce::Result PresetManager::writePresetFile (const juce::String& name, juce::Fil
         document->removeChildElement (bypass, true);
     root.addChildElement (document.release());
 
-    const auto file = folder.getChildFile (legal + presetFileExtension);
+    // Joined by hand: the framework reads a child name that starts with "~" as a home folder and
+    // would place the file outside the preset folder.
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + legal
+                           + presetFileExtension);
     if (! writeReplacing (root, file))
         return juce::Result::fail ("Couldn't save " + file.getFullPathName()
                                    + ". The folder may be read-only.");

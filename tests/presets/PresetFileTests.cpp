@@ -95,6 +95,21 @@ TEST_F (PresetFiles, SavingAgainUnderTheSameNameReplacesTheFile)
     EXPECT_EQ (value ("tremoloDepth"), 70.0f);
 }
 
+TEST_F (PresetFiles, ANameThatReadsLikeAHomeFolderIsSavedInThePresetFolder)
+{
+    const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (home.folder.setAsCurrentWorkingDirectory());
+
+    // Spelled out: the framework's child lookup would itself read the name as a home folder.
+    ASSERT_TRUE (manager.savePreset ("~x").wasOk());
+    const juce::File expected (userFolder().getFullPathName() + "/~x.quillmere-preset");
+    EXPECT_TRUE (expected.existsAsFile());
+    EXPECT_EQ (manager.getCurrentUserPresetFile(), expected.getFullPathName());
+    EXPECT_FALSE (juce::File (home.folder.getFullPathName() + "/~x.quillmere-preset").exists());
+
+    workingDirectory.setAsCurrentWorkingDirectory();
+}
+
 TEST_F (PresetFiles, AFailedSaveLeavesFilesFolderAndCurrentPresetAsTheyWere)
 {
     auto changes = 0;
