@@ -16,13 +16,13 @@ TEST (PresetNames, TheLegalFormNamesBothPresetAndFile)
         juce::String typed, legal;
     };
     const Case cases[] {
-        { "  My Preset  ", "My Preset" },
+        { "  Big: Swirl?  ", "Big Swirl" },
         { "a/b\\c:d*e?f\"g<h>i|j#k@l,m;n^o", "abcdefghijklmno" },
         { "../../escape", "escape" },
         { " . .hidden", "hidden" },
         { "..", "" },
         { "  ", "" },
-        { "?*", "" },
+        { "???", "" },
         { juce::String::repeatedString ("x", 200), juce::String::repeatedString ("x", 128) },
         // 128 characters of two bytes each are 256 bytes: cut to 180 bytes, 90 characters.
         { juce::String::repeatedString (twoByte, 200), juce::String::repeatedString (twoByte, 90) },
