@@ -265,6 +265,10 @@ TEST (Programs, TheCurrentProgramIsTheUnmodifiedFactoryPreset)
 
     processor.setCurrentProgram (11);
     EXPECT_EQ (processor.getCurrentProgram(), 6);
+
+    // A user preset shows as program 0 too.
+    processor.presetManager.setCurrentPreset ("Mine", -1, "/presets/Mine.quillmere-preset");
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
 }
 
 TEST_F (HostState, ThePresetManagerTellsTheHostWhenTheProgramChanged)
