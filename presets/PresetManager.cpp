@@ -26,15 +26,22 @@ juce::StringArray without (juce::StringArray products, const juce::String& produ
     return products;
 }
 
+/** A file in folder named exactly name. The framework's child lookup would read a name that
+    starts with "~" as a home folder and place the file elsewhere. */
+juce::File fileIn (const juce::File& folder, const juce::String& name)
+{
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+}
+
 /** Writes the preset beside its file under a name the folder scan does not list, and moves it into
     place only once it is complete: a failed or interrupted save leaves the old file as it was. */
 bool writeReplacing (const juce::XmlElement& root, const juce::File& file)
 {
-    const juce::TemporaryFile temporary (file, file.getParentDirectory().getNonexistentChildFile (
-                                                   file.getFileName(), temporaryExtension, false));
+    const juce::TemporaryFile temporary (
+        file, fileIn (file.getParentDirectory(), file.getFileName() + temporaryExtension));
     {
         juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk())
+        if (! out.openedOk() || ! out.setPosition (0) || out.truncate().failed()) // a leftover of a crash
             return false;
 
         root.writeTo (out);
@@ -388,10 +395,7 @@ juce::Result PresetManager::writePresetFile (const juce::String& name, juce::Fil
         document->removeChildElement (bypass, true);
     root.addChildElement (document.release());
 
-    // Joined by hand: the framework reads a child name that starts with "~" as a home folder and
-    // would place the file outside the preset folder.
-    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + legal
-                           + presetFileExtension);
+    const auto file = fileIn (folder, legal + presetFileExtension);
     if (! writeReplacing (root, file))
         return juce::Result::fail ("Couldn't save " + file.getFullPathName()
                                    + ". The folder may be read-only.");

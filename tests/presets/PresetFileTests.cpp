@@ -85,11 +85,13 @@ TEST_F (PresetFiles, AFreshInstanceWritesTheDocumentedFile)
 
 TEST_F (PresetFiles, SavingAgainUnderTheSameNameReplacesTheFile)
 {
+    // A temporary left behind by an interrupted save is written over, not appended to.
+    writeFile (userFolder(), "Mine.quillmere-preset.tmp", juce::String::repeatedString ("left over ", 1000));
     ASSERT_TRUE (manager.savePreset ("Mine").wasOk());
     setParameter (parameters, "tremoloDepth", 70.0f);
     ASSERT_TRUE (manager.savePreset ("  Mine ").wasOk());
 
-    EXPECT_EQ (presets::findPresetFiles (userFolder()).size(), 1);
+    EXPECT_EQ (userFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     setParameter (parameters, "tremoloDepth", 10.0f);
     ASSERT_TRUE (manager.loadPresetFile (userFolder().getChildFile ("Mine.quillmere-preset")));
     EXPECT_EQ (value ("tremoloDepth"), 70.0f);
@@ -105,7 +107,7 @@ TEST_F (PresetFiles, ANameThatReadsLikeAHomeFolderIsSavedInThePresetFolder)
     const juce::File expected (userFolder().getFullPathName() + "/~x.quillmere-preset");
     EXPECT_TRUE (expected.existsAsFile());
     EXPECT_EQ (manager.getCurrentUserPresetFile(), expected.getFullPathName());
-    EXPECT_FALSE (juce::File (home.folder.getFullPathName() + "/~x.quillmere-preset").exists());
+    EXPECT_EQ (home.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "only .config";
 
     workingDirectory.setAsCurrentWorkingDirectory();
 }
