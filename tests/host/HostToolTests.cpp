@@ -202,6 +202,7 @@ double storedValue (const juce::XmlElement& document, const char* id)
 
 TEST_F (HostTool, StateSurvivesASaveAndReloadThroughVst3)
 {
+    const TemporaryHome home; // the tool inherits it: no instance looks into the user's folders
     // A state carrying everything the block holds: values off their defaults, a modified
     // factory preset and two locked parameters.
     QuillmereEffectsAudioProcessor source;
@@ -251,6 +252,7 @@ TEST_F (HostTool, StateSurvivesASaveAndReloadThroughVst3)
 
 TEST_F (HostTool, ProgramsAndPresetFilesSetTheParametersThroughVst3)
 {
+    const TemporaryHome home;
     const auto in = writeWav (testSignal (2, 4800, 48000.0), 48000.0).getFullPathName();
     const auto out = folder.getChildFile ("out.wav").getFullPathName();
     const auto state = folder.getChildFile ("saved.state");
