@@ -23,11 +23,26 @@ juce::PropertiesFile::Options settingsFileOptions()
     options.processLock = nullptr;
     return options;
 }
+
+/** Where the options put the file, except on Linux, where the framework would put it straight into
+    the home folder: there it goes with the other configuration files, as it goes with the
+    application data elsewhere. */
+juce::File settingsFile (const juce::PropertiesFile::Options& options)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (options.folderName)
+        .getChildFile (options.applicationName + options.filenameSuffix);
+#else
+    return options.getDefaultFile();
+#endif
+}
 } // namespace
 
 juce::PropertiesFile& sharedSettings()
 {
-    static juce::PropertiesFile settings (settingsFileOptions());
+    static const auto options = settingsFileOptions();
+    static juce::PropertiesFile settings (settingsFile (options), options);
     return settings;
 }
 
