@@ -1,18 +1,20 @@
-// Cost per stereo sample frame at 48 kHz in blocks of 512: the engine at typical settings, its
-// idle path, the four biquad sections alone (the floor), and the processor's whole block loop.
+// Cost per stereo sample frame at 48 kHz in blocks of 512: the engine and the plain reference
+// side by side at typical settings, the engine's idle path, its crossover sections alone (the
+// floor), and the processor's whole block loop.
 #include <benchmark/benchmark.h>
 
 #include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "tests/engine/ReferenceTremolo.h"
 
 namespace
 {
+using quillmere::DoublePair;
 using quillmere::HarmonicTremolo;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int channels = 2;
-constexpr double nanosecondsPerSecond = 1.0e9;
 
 struct Settings
 {
@@ -41,9 +43,10 @@ void reportPerFrame (benchmark::State& state)
         static_cast<double> (state.iterations() * blockSize) / sampleRate, benchmark::Counter::kIsRate);
 }
 
-void runEngine (benchmark::State& state, Settings settings)
+/** Engine is HarmonicTremolo or the reference, which shares its fields. */
+template <typename Engine> void runEngine (benchmark::State& state, Settings settings)
 {
-    HarmonicTremolo engine;
+    Engine engine;
     engine.prepare (sampleRate);
     engine.targetIncrement = engine.currentIncrement = 4.0 / sampleRate;
     engine.depth.setCurrentAndTargetValue (settings.depth);
@@ -65,45 +68,25 @@ void runEngine (benchmark::State& state, Settings settings)
     reportPerFrame (state);
 }
 
-void engineDefaults (benchmark::State& state)
-{
-    runEngine (state, {});
-}
-
-void enginePerChannel (benchmark::State& state)
-{
-    runEngine (state, { 0.6f, 0.85f, 1.0f, 0.0f });
-}
-
-void engineFullDrive (benchmark::State& state)
-{
-    runEngine (state, { 0.6f, 0.0f, 0.0f, 1.0f });
-}
-
-void engineIdle (benchmark::State& state)
-{
-    runEngine (state, { 0.6f, 0.0f, 0.0f, 0.0f, 0.0f });
-}
-
-/** The floor: the crossover's four sections for both channels and nothing else. */
-void biquadSectionsAlone (benchmark::State& state)
+/** The floor: the crossover's four sections for both channels, as the engine runs them. */
+void crossoverSectionsAlone (benchmark::State& state)
 {
     HarmonicTremolo engine;
     engine.prepare (sampleRate);
+    quillmere::CrossoverStates states {};
     auto buffer = noise();
     const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        for (int ch = 0; ch < channels; ++ch)
+        auto* left = buffer.getWritePointer (0);
+        auto* right = buffer.getWritePointer (1);
+        for (int i = 0; i < blockSize; ++i)
         {
-            auto* samples = buffer.getWritePointer (ch);
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const auto x = static_cast<double> (samples[i]);
-                const auto low = engine.sections[1].process (engine.sections[0].process (x, ch), ch);
-                const auto high = engine.sections[3].process (engine.sections[2].process (x, ch), ch);
-                samples[i] = static_cast<float> (low + high);
-            }
+            DoublePair low, high;
+            states.split (engine.sections, DoublePair { left[i], right[i] }, low, high);
+            const auto sum = low + high;
+            left[i] = static_cast<float> (sum[0]);
+            right[i] = static_cast<float> (sum[1]);
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -124,18 +107,34 @@ void wholeProcessBlock (benchmark::State& state)
     reportPerFrame (state);
 }
 
-BENCHMARK (engineDefaults);
-BENCHMARK (enginePerChannel);
-BENCHMARK (engineFullDrive);
-BENCHMARK (engineIdle);
-BENCHMARK (biquadSectionsAlone);
-BENCHMARK (wholeProcessBlock);
+void registerBenchmarks()
+{
+    const std::pair<const char*, Settings> cases[] {
+        { "Defaults", {} },
+        { "Shape85Stereo100Drive50", { 0.6f, 0.85f, 1.0f, 0.5f } },
+        { "FullDrive", { 0.6f, 0.0f, 0.0f, 1.0f } },
+    };
+    for (const auto& [name, settings] : cases)
+    {
+        benchmark::RegisterBenchmark ((std::string ("engine") + name).c_str(), runEngine<HarmonicTremolo>,
+                                      settings);
+        benchmark::RegisterBenchmark ((std::string ("reference") + name).c_str(),
+                                      runEngine<quillmere::test::ReferenceTremolo>, settings);
+    }
+
+    Settings idle;
+    idle.wet = 0.0f;
+    benchmark::RegisterBenchmark ("engineIdle", runEngine<HarmonicTremolo>, idle);
+    benchmark::RegisterBenchmark ("crossoverSectionsAlone", crossoverSectionsAlone);
+    benchmark::RegisterBenchmark ("wholeProcessBlock", wholeProcessBlock);
+}
 
 } // namespace
 
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    registerBenchmarks();
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,7 +2,10 @@
 #include "engine/HarmonicTremolo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace quillmere
 {
@@ -12,7 +15,167 @@ namespace
 constexpr double twoPi = 6.283185307179586;
 constexpr double butterworthTwoQ = 1.4142136; // 2 Q for Q = 1/sqrt 2, to eight significant digits
 constexpr float twoOverPi = 0.63661975f;
+
+// The oscillator's sine, the gain curve's power and the drive's tanh are evaluated here instead of
+// by the C library: on many lanes at once, without calls, and accurate to about 1e-15, so that
+// after rounding to 32 bits they come out as the library's values (the modulation and the band
+// gains are 32-bit), or within a few units of the last 64-bit place (the drive curve).
+// asinf and tanhf of the shapes stay library calls: their 32-bit results are not correctly
+// rounded, and a correctly rounded stand-in would move the waveform by one unit too often.
+
+// Four samples are evaluated together, each with its two values (two bands, or two channels): the
+// polynomials are long chains of dependent steps, and eight independent lanes keep the
+// floating-point units busy instead of waiting on one chain.
+constexpr int groupSize = 4;
+using Double4 = double __attribute__ ((vector_size (groupSize * sizeof (double))));
+using Double8 = double __attribute__ ((vector_size (2 * groupSize * sizeof (double))));
+using Float8 = float __attribute__ ((vector_size (2 * groupSize * sizeof (float))));
+using Int32x8 = std::int32_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::int32_t))));
+using UInt64x8 = std::uint64_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::uint64_t))));
+
+/** 1.5 * 2^52: adding and subtracting it rounds any |x| < 2^51 to the nearest integer, and leaves
+    that integer in the low bits of the sum. */
+constexpr double roundingShift = 6755399441055744.0;
+constexpr double ln2 = 0.6931471805599453;
+constexpr double inverseLn2 = 1.4426950408889634;
+constexpr double ln2High = 6.93147180369123816490e-01; // ln 2 split so that n * ln2High is exact
+constexpr double ln2Low = 1.90821492927058770002e-10;
+constexpr double tanhArgumentLimit = 40.0;             // beyond |2 y| = 40, tanh y is +-1 in 64 bits
+constexpr int doubleExponentShift = 52;                // bit position of the exponent in a 64-bit float
+constexpr int floatExponentShift = 23;                 // and in a 32-bit float
+constexpr std::int32_t floatSqrtHalfBits = 0x3f3504f3; // sqrt 1/2 as a 32-bit float
+
+template <typename To, typename From> To bitCast (From from) noexcept
+{
+    static_assert (sizeof (To) == sizeof (From));
+    To to;
+    std::memcpy (&to, &from, sizeof (to));
+    return to;
+}
+
+/** Lane by lane: a where the comparison mask is set, b elsewhere (GCC would split a vector ?: wider
+    than a register into scalar branches). */
+template <typename Lanes, typename Mask> Lanes select (Mask mask, Lanes a, Lanes b) noexcept
+{
+    return bitCast<Lanes> ((mask & bitCast<Mask> (a)) | (~mask & bitCast<Mask> (b)));
+}
+
+constexpr double factorial (int n)
+{
+    return n <= 1 ? 1.0 : n * factorial (n - 1);
+}
+
+/** Taylor coefficients of sin x / x in powers of x^2, highest first: to x^17 the series is within
+    5e-14 on the quarter cycle around zero. */
+constexpr auto sineSeries = []
+{
+    std::array<double, 9> coefficients {};
+    for (size_t k = 0; k < coefficients.size(); ++k)
+    {
+        const auto power = static_cast<int> (2 * (coefficients.size() - 1 - k) + 1);
+        coefficients[k] = (power % 4 == 1 ? 1.0 : -1.0) / factorial (power);
+    }
+    return coefficients;
+}();
+
+/** Coefficients of atanh s / s in powers of s^2, highest first: 1/17 ... 1/3, 1. To s^17 the
+    logarithm is within 1e-15 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
+constexpr auto atanhSeries = []
+{
+    std::array<double, 9> coefficients {};
+    for (size_t k = 0; k < coefficients.size(); ++k)
+        coefficients[k] = 1.0 / static_cast<double> (2 * (coefficients.size() - 1 - k) + 1);
+    return coefficients;
+}();
+
+/** Taylor coefficients of e^r, highest first: to r^12 the series is within 2e-16 for
+    |r| <= ln 2 / 2. */
+constexpr auto exponentialSeries = []
+{
+    std::array<double, 13> coefficients {};
+    for (size_t k = 0; k < coefficients.size(); ++k)
+        coefficients[k] = 1.0 / factorial (static_cast<int> (coefficients.size() - 1 - k));
+    return coefficients;
+}();
+
+template <typename Lanes, size_t count>
+Lanes polynomial (Lanes x, const std::array<double, count>& coefficients) noexcept
+{
+    Lanes sum {};
+    for (const auto coefficient : coefficients)
+        sum = sum * x + coefficient;
+    return sum;
+}
+
+/** sin (2 pi cycles) for any |cycles| < 2^51. */
+template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
+{
+    // Fold into the quarter cycle around zero, where the series converges fastest.
+    const Lanes r = cycles - ((cycles + roundingShift) - roundingShift);
+    const Lanes folded = select (r > 0.25, 0.5 - r, select (r < -0.25, -0.5 - r, r));
+    const Lanes x = folded * twoPi;
+    return x * polynomial (x * x, sineSeries);
+}
+
+/** Natural logarithm of positive normal 32-bit floats, in 64 bits. */
+Double8 logarithm (Float8 value) noexcept
+{
+    // value = 2^e m with m in [sqrt 1/2, sqrt 2), and ln m = 2 atanh s for s = (m - 1) / (m + 1).
+    // Counting the exponent from sqrt 1/2 gives e and m straight from the bits.
+    const auto bits = bitCast<Int32x8> (value);
+    const auto exponent = (bits - floatSqrtHalfBits) >> floatExponentShift;
+    const auto m =
+        __builtin_convertvector(bitCast<Float8> (bits - (exponent << floatExponentShift)), Double8);
+    const auto s = (m - 1.0) / (m + 1.0);
+    return __builtin_convertvector(exponent, Double8) * ln2 + 2.0 * s * polynomial (s * s, atanhSeries);
+}
+
+/** e^t for |t| < 700. */
+Double8 exponential (Double8 t) noexcept
+{
+    // e^t = 2^n e^r with n the nearest integer to t / ln 2; the shifted sum holds n in its low bits.
+    const auto shifted = t * inverseLn2 + roundingShift;
+    const auto n = shifted - roundingShift;
+    const auto r = (t - n * ln2High) - n * ln2Low;
+    return bitCast<Double8> (bitCast<UInt64x8> (polynomial (r, exponentialSeries))
+                             + (bitCast<UInt64x8> (shifted) << doubleExponentShift));
+}
+
+Double8 hyperbolicTangent (Double8 y) noexcept
+{
+    auto twice = 2.0 * y;
+    twice = select (twice > tanhArgumentLimit, Double8 {} + tanhArgumentLimit, twice);
+    twice = select (twice < -tanhArgumentLimit, Double8 {} - tanhArgumentLimit, twice);
+    return 1.0 - 2.0 / (exponential (twice) + 1.0);
+}
+
+/** base^1.6f for bases in [0, 1]: the band gain curve. */
+Double8 gainCurvePower (Float8 base) noexcept
+{
+    const auto power =
+        exponential (logarithm (base) * static_cast<double> (HarmonicTremolo::gainCurveExponent));
+    return select (__builtin_convertvector(base, Double8) > 0.0, power, Double8 {}); // 0^1.6 is 0
+}
 } // namespace
+
+void CrossoverStates::load (const std::array<BiquadSection, 4>& sections) noexcept
+{
+    for (size_t k = 0; k < sections.size(); ++k)
+    {
+        z1[k] = DoublePair { sections[k].z1[0], sections[k].z1[1] };
+        z2[k] = DoublePair { sections[k].z2[0], sections[k].z2[1] };
+    }
+}
+
+void CrossoverStates::store (std::array<BiquadSection, 4>& sections, int numChannels) const noexcept
+{
+    for (size_t k = 0; k < sections.size(); ++k)
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            sections[k].z1[ch] = z1[k][ch];
+            sections[k].z2[ch] = z2[k][ch];
+        }
+}
 
 void HarmonicTremolo::prepare (double newSampleRate) noexcept
 {
@@ -21,6 +184,13 @@ void HarmonicTremolo::prepare (double newSampleRate) noexcept
     setCrossover (targetCrossover);
 
     incrementCoefficient = 1.0 - std::exp (-1.0 / (sampleRate * rateGlideSeconds));
+    glideDecay[0] = 1.0;
+    glideSum[0] = 0.0;
+    for (size_t n = 1; n < glideDecay.size(); ++n)
+    {
+        glideDecay[n] = glideDecay[n - 1] * (1.0 - incrementCoefficient);
+        glideSum[n] = glideSum[n - 1] + glideDecay[n];
+    }
 
     const auto rampSteps = static_cast<int> (std::floor (sampleRate * rampTimeSeconds));
     for (auto* ramp : { &depth, &balance, &drive })
@@ -77,22 +247,172 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     }
 }
 
-void HarmonicTremolo::advancePhase() noexcept
+HarmonicTremolo::DriveCurve HarmonicTremolo::driveCurveFor (float amount) noexcept
 {
-    currentIncrement += (targetIncrement - currentIncrement) * incrementCoefficient;
-    phase += currentIncrement;
+    DriveCurve curve;
+    curve.amount = amount;
+    curve.gain = juce::Decibels::decibelsToGain (amount * maxDriveDecibels);
+    curve.bias = static_cast<double> (amount) * driveBiasAtFull;
+
+    // The same tanh as the samples get, so that 0 stays exactly 0 and the reference level comes
+    // out at the reference level.
+    const auto ends =
+        hyperbolicTangent (Double8 { curve.gain * driveReferenceLevel + curve.bias, curve.bias });
+    curve.offset = ends[1];
+    curve.normaliser = amount > 0.0f ? driveReferenceLevel / (ends[0] - ends[1]) : 1.0;
+    return curve;
+}
+
+double HarmonicTremolo::phaseAfter (int n) const noexcept
+{
+    const auto index = static_cast<size_t> (n);
+    return phase + n * targetIncrement + (currentIncrement - targetIncrement) * glideSum[index];
+}
+
+void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
+{
+    const auto distance = currentIncrement - targetIncrement;
+    phase = phaseAfter (numSamples);
+    currentIncrement = targetIncrement + distance * glideDecay[static_cast<size_t> (numSamples)];
+
+    // Rates stay under 40 Hz, so a sub-block moves the phase by far less than a cycle.
     if (phase >= 1.0)
         phase -= 1.0;
+}
+
+void HarmonicTremolo::computeBandPowers (SubBlock& block, int numChannels, int paddedSamples) const noexcept
+{
+    const auto t1 = std::clamp (2.0f * shape, 0.0f, 1.0f);
+    const auto t2 = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
+    const auto squareNormaliser = t2 > 0.0f ? std::tanh (squareSteepness) : 1.0f;
+    const auto lag = static_cast<double> (stereo) * 0.5;
+
+    const auto shaped = [&] (float v)
+    {
+        if (shape <= 0.0f)
+            return v;
+
+        const auto triangle = std::asin (std::clamp (v, -1.0f, 1.0f)) * twoOverPi;
+        if (t2 > 0.0f)
+            return triangle + (std::tanh (v * squareSteepness) / squareNormaliser - triangle) * t2;
+        return v + (triangle - v) * t1;
+    };
+
+    // The low band follows the half-wave (v + 1) / 2, the high band (1 - v) / 2.
+    const auto lowHalfWave = [] (float v) { return std::max ((v + 1.0f) * 0.5f, 0.0f); };
+    const auto highHalfWave = [] (float v) { return std::max ((1.0f - v) * 0.5f, 0.0f); };
+
+    for (int start = 0; start < paddedSamples; start += groupSize)
+    {
+        Double4 phases;
+        for (int k = 0; k < groupSize; ++k)
+            phases[k] = phaseAfter (start + k + 1);
+
+        if (shape > 0.0f || stereo > 0.0f)
+        {
+            // Lanes: channel 0's four samples, then channel 1's.
+            const auto sines =
+                sineOfCycles (Double8 { phases[0], phases[1], phases[2], phases[3], phases[0] - lag,
+                                        phases[1] - lag, phases[2] - lag, phases[3] - lag });
+            Float8 lowBases, highBases;
+            for (int lane = 0; lane < 2 * groupSize; ++lane)
+            {
+                const auto v =
+                    lane < numChannels * groupSize ? shaped (static_cast<float> (sines[lane])) : 0.0f;
+                lowBases[lane] = lowHalfWave (v);
+                highBases[lane] = highHalfWave (v);
+            }
+
+            const auto lowPowers = gainCurvePower (lowBases);
+            const auto highPowers = gainCurvePower (highBases);
+            for (int ch = 0; ch < maxChannels; ++ch)
+                for (int k = 0; k < groupSize; ++k)
+                {
+                    block.lowPower[ch][start + k] = static_cast<float> (lowPowers[ch * groupSize + k]);
+                    block.highPower[ch][start + k] = static_cast<float> (highPowers[ch * groupSize + k]);
+                }
+        }
+        else
+        {
+            // One modulation for both channels. Lanes: the low band's four samples, then the high's.
+            const auto sines = sineOfCycles (phases);
+            Float8 bases;
+            for (int k = 0; k < groupSize; ++k)
+            {
+                const auto v = static_cast<float> (sines[k]);
+                bases[k] = lowHalfWave (v);
+                bases[groupSize + k] = highHalfWave (v);
+            }
+
+            const auto powers = gainCurvePower (bases);
+            for (int ch = 0; ch < maxChannels; ++ch)
+                for (int k = 0; k < groupSize; ++k)
+                {
+                    block.lowPower[ch][start + k] = static_cast<float> (powers[k]);
+                    block.highPower[ch][start + k] = static_cast<float> (powers[groupSize + k]);
+                }
+        }
+    }
+}
+
+void HarmonicTremolo::computeInput (SubBlock& block, int numSamples, int paddedSamples) noexcept
+{
+    if (! drive.isSmoothing() && drive.getTargetValue() <= 0.0f)
+    {
+        for (int ch = 0; ch < maxChannels; ++ch)
+            std::copy (block.dry[ch], block.dry[ch] + paddedSamples, block.input[ch]);
+        return;
+    }
+
+    // The curve of every sample; the padding repeats the last one.
+    float amount[maxSubBlockSize];
+    double gain[maxSubBlockSize], bias[maxSubBlockSize], offset[maxSubBlockSize], normaliser[maxSubBlockSize];
+    for (int i = 0; i < paddedSamples; ++i)
+    {
+        if (i < numSamples)
+        {
+            const auto amountNow = drive.getNextValue();
+            if (amountNow != driveCurve.amount)
+                driveCurve = driveCurveFor (amountNow);
+        }
+        amount[i] = driveCurve.amount;
+        gain[i] = driveCurve.gain;
+        bias[i] = driveCurve.bias;
+        offset[i] = driveCurve.offset;
+        normaliser[i] = driveCurve.normaliser;
+    }
+
+    for (int start = 0; start < paddedSamples; start += groupSize)
+    {
+        // Lanes: channel 0's four samples, then channel 1's, each with its sample's curve.
+        Double8 x, g, b, o, k, on;
+        for (int lane = 0; lane < 2 * groupSize; ++lane)
+        {
+            const auto i = start + lane % groupSize;
+            x[lane] = block.dry[lane / groupSize][i];
+            g[lane] = gain[i];
+            b[lane] = bias[i];
+            o[lane] = offset[i];
+            k[lane] = normaliser[i];
+            on[lane] = amount[i] > 0.0f ? 1.0 : 0.0;
+        }
+
+        const auto driven = select (on > 0.0, (hyperbolicTangent (x * g + b) - o) * k, x);
+        for (int lane = 0; lane < 2 * groupSize; ++lane)
+            block.input[lane / groupSize][start + lane % groupSize] = driven[lane];
+    }
 }
 
 void HarmonicTremolo::process (float* const* channels, int numChannels, int numSamples, float wetStart,
                                float wetEnd) noexcept
 {
+    jassert (numChannels >= 1 && numChannels <= maxChannels);
+    jassert (numSamples >= 0 && numSamples <= maxSubBlockSize);
+
     // A NaN in the pair counts as active.
     if (wetStart <= 0.0f && wetEnd <= 0.0f)
     {
-        for (int i = 0; i < numSamples; ++i)
-            advancePhase();
+        advanceOscillator (numSamples);
 
         for (auto* ramp : { &depth, &balance, &drive })
             ramp->skip (numSamples);
@@ -108,21 +428,20 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
     statesCleared = false;
     glideCrossover (numSamples);
 
-    const auto t1 = std::clamp (2.0f * shape, 0.0f, 1.0f);
-    const auto t2 = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
-    const auto perChannel = shape > 0.0f || stereo > 0.0f;
-    const auto squareNormaliser = std::tanh (squareSteepness);
+    // A mono call runs channel 1 on silence and keeps nothing of it.
+    SubBlock block;
+    for (int ch = 0; ch < numChannels; ++ch)
+        std::copy (channels[ch], channels[ch] + numSamples, block.dry[ch]);
 
-    const auto bandGains = [] (float v, float depthNow, float& low, float& high)
-    {
-        low = 1.0f - std::pow (std::max ((v + 1.0f) * 0.5f, 0.0f), gainCurveExponent) * depthNow;
-        high = 1.0f - std::pow (std::max ((1.0f - v) * 0.5f, 0.0f), gainCurveExponent) * depthNow;
-    };
+    const auto paddedSamples = (numSamples + groupSize - 1) / groupSize * groupSize;
+    computeBandPowers (block, numChannels, paddedSamples);
+    computeInput (block, numSamples, paddedSamples);
+
+    CrossoverStates states;
+    states.load (sections);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        advancePhase();
-
         const auto depthNow = depth.getNextValue();
         const auto mix =
             static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
@@ -131,51 +450,24 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
         const auto lowTrim = static_cast<double> (1.0f - std::max (balanceNow, 0.0f) * balanceTrimRange);
         const auto highTrim = static_cast<double> (1.0f - std::max (-balanceNow, 0.0f) * balanceTrimRange);
 
-        const auto driveNow = drive.getNextValue();
-        const auto driveGain = juce::Decibels::decibelsToGain (driveNow * maxDriveDecibels);
-        const auto bias = static_cast<double> (driveNow) * driveBiasAtFull;
-        const auto normaliser =
-            driveNow > 0.0f ? driveReferenceLevel
-                                  / (std::tanh (driveGain * driveReferenceLevel + bias) - std::tanh (bias))
-                            : 1.0;
+        DoublePair low, high;
+        states.split (sections, DoublePair { block.input[0][i], block.input[1][i] }, low, high);
 
-        float lowGain, highGain;
-        bandGains (static_cast<float> (std::sin (phase * twoPi)), depthNow, lowGain, highGain);
+        const DoublePair lowGains { 1.0f - block.lowPower[0][i] * depthNow,
+                                    1.0f - block.lowPower[1][i] * depthNow };
+        const DoublePair highGains { 1.0f - block.highPower[0][i] * depthNow,
+                                     1.0f - block.highPower[1][i] * depthNow };
+        const auto wet = lowGains * low * lowTrim + highGains * high * highTrim;
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
-            if (perChannel)
-            {
-                const auto lag = ch == 1 ? static_cast<double> (stereo) * 0.5 : 0.0;
-                auto v = static_cast<float> (std::sin ((phase - lag) * twoPi));
-
-                if (shape > 0.0f)
-                {
-                    const auto triangle = std::asin (std::clamp (v, -1.0f, 1.0f)) * twoOverPi;
-                    if (t2 > 0.0f)
-                        v = triangle + (std::tanh (v * squareSteepness) / squareNormaliser - triangle) * t2;
-                    else
-                        v = v + (triangle - v) * t1;
-                }
-
-                bandGains (v, depthNow, lowGain, highGain);
-            }
-
-            auto& sample = channels[ch][i];
-            const auto dry = sample;
-            auto x = static_cast<double> (dry);
-
-            if (driveNow > 0.0f)
-                x = (std::tanh (x * driveGain + bias) - std::tanh (bias)) * normaliser;
-
-            const auto low = sections[1].process (sections[0].process (x, ch), ch);
-            const auto high = sections[3].process (sections[2].process (x, ch), ch);
-
-            const auto wet = static_cast<float> (static_cast<double> (lowGain) * low * lowTrim
-                                                 + static_cast<double> (highGain) * high * highTrim);
-            sample = (wet - dry) * mix + dry;
+            const auto dry = block.dry[ch][i];
+            channels[ch][i] = (static_cast<float> (wet[ch]) - dry) * mix + dry;
         }
     }
+
+    states.store (sections, numChannels);
+    advanceOscillator (numSamples);
 }
 
 } // namespace quillmere

@@ -9,6 +9,9 @@
 namespace quillmere
 {
 
+/** Two 64-bit lanes in one SSE2 register: both channels of a sample, or a low and a high band. */
+using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
+
 /** One second-order section in transposed direct form II, with its state for two channels. */
 struct BiquadSection
 {
@@ -17,12 +20,36 @@ struct BiquadSection
     double z1[2] {};                     // first state word per channel
     double z2[2] {};                     // second state word per channel
 
-    double process (double x, int channel) noexcept
+    /** One update with the states s1, s2; Sample is double for one channel or DoublePair for both
+        channels at once, with the same arithmetic in each lane. */
+    template <typename Sample> Sample update (Sample x, Sample& s1, Sample& s2) const noexcept
     {
-        const auto y = b0 * x + z1[channel];
-        z1[channel] = b1 * x - a1 * y + z2[channel];
-        z2[channel] = b2 * x - a2 * y;
+        const Sample y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
         return y;
+    }
+
+    double process (double x, int channel) noexcept { return update (x, z1[channel], z2[channel]); }
+};
+
+/** The states of the four sections for both channels as lanes, held in registers while a
+    sub-block runs and written back to the sections after it. */
+struct CrossoverStates
+{
+    DoublePair z1[4], z2[4];
+
+    void load (const std::array<BiquadSection, 4>& sections) noexcept;
+
+    /** Writes lane 0 back, and lane 1 only for two channels: a mono call leaves channel 1 alone. */
+    void store (std::array<BiquadSection, 4>& sections, int numChannels) const noexcept;
+
+    /** The low band (sections 0, 1) and the high band (sections 2, 3) of x, both channels at once. */
+    void split (const std::array<BiquadSection, 4>& sections, DoublePair x, DoublePair& low,
+                DoublePair& high) noexcept
+    {
+        low = sections[1].update (sections[0].update (x, z1[0], z2[0]), z1[1], z2[1]);
+        high = sections[3].update (sections[2].update (x, z1[2], z2[2]), z1[3], z2[3]);
     }
 };
 
@@ -39,7 +66,8 @@ public:
     static constexpr int maxChannels = 2;
     static constexpr int maxSubBlockSize = 32;
 
-    /** Sample rate, crossover coefficients, rate glide and ramp lengths; clears the states and phase. */
+    /** Sample rate, crossover coefficients, rate glide and ramp lengths; clears the states and phase.
+        Must run before the first process. */
     void prepare (double newSampleRate) noexcept;
 
     /** Processes numSamples samples of numChannels (1 or 2) channels in place; the wet amount runs
@@ -85,7 +113,39 @@ public:
     bool statesCleared = false;
 
 private:
-    void advancePhase() noexcept;
+    /** The drive stage's constants for one drive amount; 0 leaves the signal as it is. */
+    struct DriveCurve
+    {
+        float amount = 0.0f;
+        double gain = 1.0, bias = 0.0, offset = 0.0, normaliser = 1.0;
+    };
+
+    /** Values of one active sub-block that do not depend on the filter states, computed a few
+        samples at a time before the filters run; entries past the sub-block are padding. */
+    struct SubBlock
+    {
+        float dry[maxChannels][maxSubBlockSize] {};   // the input; zeros for channel 1 of mono
+        double input[maxChannels][maxSubBlockSize];   // the filters' input: dry, or driven
+        float lowPower[maxChannels][maxSubBlockSize]; // each band's half-wave raised to the curve
+        float highPower[maxChannels][maxSubBlockSize];
+    };
+
+    static DriveCurve driveCurveFor (float amount) noexcept;
+
+    /** Phase after n more samples, not yet wrapped into [0, 1). */
+    double phaseAfter (int n) const noexcept;
+    void advanceOscillator (int numSamples) noexcept;
+
+    void computeBandPowers (SubBlock& block, int numChannels, int paddedSamples) const noexcept;
+
+    /** Steps the drive ramp through the sub-block and fills the filters' input. */
+    void computeInput (SubBlock& block, int numSamples, int paddedSamples) noexcept;
+
+    // The rate glide in closed form, so that no sample waits for the one before it: after n samples
+    // the distance from the target increment has shrunk by glideDecay[n], and the phase has moved
+    // by n target increments plus the starting distance times glideSum[n].
+    std::array<double, maxSubBlockSize + 1> glideDecay {}, glideSum {};
+    DriveCurve driveCurve; // the curve of the last drive value, recomputed only when it moves
 };
 
 } // namespace quillmere

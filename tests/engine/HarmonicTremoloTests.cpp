@@ -1,10 +1,13 @@
 // The engine alone: the crossover's flat sum and band edges, the glide, the band gains of the
-// oscillator and its shapes, the stereo lag, balance, drive, the idle path and the wet crossfade.
+// oscillator and its shapes, the stereo lag, balance, drive, the idle path, the wet crossfade, and
+// sample for sample the same sound as the plain reference transcription of its formulas.
 #include <complex>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "engine/HarmonicTremolo.h"
+#include "tests/engine/ReferenceTremolo.h"
 
 namespace quillmere
 {
@@ -300,6 +303,91 @@ TEST (WetCrossfade, RampsFromTheInputToTheTremoloAcrossTheSubBlock)
     {
         const auto weight = static_cast<float> (i + 1) / static_cast<float> (input.size());
         EXPECT_NEAR (blended[i], input[i] + (wet[i] - input[i]) * weight, 1.0e-6f) << i;
+    }
+}
+
+TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
+{
+    // Below what a 24-bit file can hold for a full-scale signal.
+    constexpr double tolerance = 2.0e-7;
+    constexpr int seconds = 60;
+    constexpr int samplesPerChange = 2400; // new targets every 50 ms, inside the 30 ms ramps' reach
+
+    for (const auto channels : { 2, 1 })
+    {
+        HarmonicTremolo engine;
+        test::ReferenceTremolo reference;
+        engine.prepare (sampleRate);
+        reference.prepare (sampleRate);
+
+        std::mt19937 random (static_cast<unsigned> (channels));
+        std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        const auto maybeZero = [&] { return unit (random) < 0.3f ? 0.0f : unit (random); };
+
+        std::vector<float> left (HarmonicTremolo::maxSubBlockSize), right (left.size());
+        auto expectedLeft = left, expectedRight = right;
+        auto wet = 1.0f;
+        double largestError = 0.0;
+
+        for (int done = 0, nextChange = 0; done < seconds * static_cast<int> (sampleRate);)
+        {
+            if (done >= nextChange)
+            {
+                // Everything the processor writes between host blocks, on both engines alike.
+                const auto depth = unit (random), balance = 2.0f * unit (random) - 1.0f, drive = maybeZero();
+                const auto shape = maybeZero(), stereo = maybeZero();
+                const auto crossover = 200.0 + 1800.0 * unit (random);
+                const auto rate = (0.5 + 39.5 * unit (random)) / sampleRate;
+                const auto lockPhase = unit (random) < 0.2f;
+                const auto lockedPhase = static_cast<double> (unit (random));
+                for (auto* e :
+                     { static_cast<HarmonicTremolo*> (&engine), static_cast<HarmonicTremolo*> (&reference) })
+                {
+                    e->depth.setTargetValue (depth);
+                    e->balance.setTargetValue (balance);
+                    e->drive.setTargetValue (drive);
+                    e->shape = shape;
+                    e->stereo = stereo;
+                    e->targetCrossover = crossover;
+                    e->targetIncrement = rate;
+                    if (lockPhase)
+                    {
+                        e->currentIncrement = rate;
+                        e->phase = lockedPhase;
+                    }
+                }
+                nextChange += samplesPerChange;
+            }
+
+            // Sub-blocks of every length, the wet amount ramping, resting or idle.
+            const auto count = 1 + static_cast<int> (random() % HarmonicTremolo::maxSubBlockSize);
+            const auto wetStart = wet;
+            const auto move = unit (random);
+            wet = move < 0.02f ? 0.0f : move < 0.1f ? unit (random) : move < 0.2f ? 1.0f : wet;
+
+            for (int i = 0; i < count; ++i)
+            {
+                left[static_cast<size_t> (i)] = 2.0f * unit (random) - 1.0f;
+                right[static_cast<size_t> (i)] = 2.0f * unit (random) - 1.0f;
+            }
+            expectedLeft = left;
+            expectedRight = right;
+            float* pointers[] { left.data(), right.data() };
+            float* expectedPointers[] { expectedLeft.data(), expectedRight.data() };
+            engine.process (pointers, channels, count, wetStart, wet);
+            reference.process (expectedPointers, channels, count, wetStart, wet);
+
+            for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+                for (const auto error :
+                     { std::abs (left[i] - expectedLeft[i]), std::abs (right[i] - expectedRight[i]) })
+                    largestError = std::max (largestError, static_cast<double> (error));
+            done += count;
+        }
+
+        EXPECT_LE (largestError, tolerance) << channels << " channels";
+        EXPECT_NEAR (engine.phase, reference.phase, 1.0e-9) << channels << " channels";
+        RecordProperty (channels == 2 ? "largestErrorStereo" : "largestErrorMono",
+                        juce::String (largestError, 3, true).toStdString());
     }
 }
 
