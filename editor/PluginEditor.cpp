@@ -133,7 +133,7 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
     , faceplate (imageResource ("panel_bg_jpg"))
     , processor (processorToEdit)
     , serialLegend (serialNumber, lookAndFeel.typeface)
-    , updateNotice (UpdateCheck::acquireShared(), lookAndFeel.typeface)
+    , updateNotice (processorToEdit.getUpdateCheck(), lookAndFeel.typeface)
     , tooltipWindow (this, tooltipDelayMs)
 {
     auto& parameters = processor.parameters;

@@ -7,6 +7,7 @@
 #include "engine/HarmonicTremolo.h"
 #include "engine/ParameterMapping.h"
 #include "presets/PresetManager.h"
+#include "services/UpdateCheck.h"
 
 namespace quillmere
 {
@@ -49,6 +50,9 @@ public:
     static constexpr int subBlockSize = HarmonicTremolo::maxSubBlockSize;
     static constexpr double switchRampSeconds = 0.02; // tremolo on/off and bypass
     static constexpr double gainRampSeconds = 0.03;
+
+    /** The process's one update check, shared by every instance; the editor's notice starts it. */
+    const std::shared_ptr<UpdateCheck>& getUpdateCheck() const noexcept { return updateCheck; }
 
     /** The engine as the block loop left it, for inspection. */
     const HarmonicTremolo& getEngine() const noexcept { return engine; }
@@ -94,6 +98,8 @@ private:
     bool prepared = false;
     HarmonicTremolo engine;
     LinearRamp wetAmount { 0.0f }, gainRamp { 0.0f }, effectAmount { 0.0f };
+
+    const std::shared_ptr<UpdateCheck> updateCheck = UpdateCheck::acquireShared();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEffectsAudioProcessor)
 };
