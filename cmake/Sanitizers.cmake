@@ -13,7 +13,10 @@ if(QUILLMERE_BUILD_FUZZERS)
     endif()
 endif()
 
+# Undefined behaviour is reported as recoverable so that the few proven cases inside JUCE can be
+# suppressed (tests/ubsan-suppressions.txt); the scripts run with halt_on_error=1, so anything
+# else still stops the run.
 if(QUILLMERE_SANITIZERS)
-    add_compile_options(-fsanitize=${QUILLMERE_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all -g)
+    add_compile_options(-fsanitize=${QUILLMERE_SANITIZERS} -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=${QUILLMERE_SANITIZERS})
 endif()

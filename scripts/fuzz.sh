@@ -11,7 +11,8 @@ command -v clang++ > /dev/null || { apt-get update -qq && apt-get install -y -qq
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DQUILLMERE_BUILD_FUZZERS=ON -DQUILLMERE_BUILD_TESTS=OFF > /dev/null
-targets=(layout versions parameter_text)
+targets=(layout versions parameter_text state preset_file)
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/ubsan-suppressions.txt"
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
 
 for target in "${targets[@]}"; do

@@ -12,7 +12,7 @@ bash scripts/install-dependencies.sh
 if [ "$which" = all ] || [ "$which" = asan ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_SANITIZERS=address,undefined > /dev/null
     cmake --build build-asan
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/ubsan-suppressions.txt" \
         ctest --test-dir build-asan --output-on-failure --timeout 900
 fi
 

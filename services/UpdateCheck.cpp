@@ -143,8 +143,8 @@ juce::String UpdateCheck::downloadVersions()
         // Only the first characters are used, so no more than they can take is read.
         juce::MemoryBlock bytes;
         stream.readIntoMemoryBlock (bytes, maximumTextLength * maximumBytesPerCharacter);
-        text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
-                                       static_cast<int> (bytes.getSize()))
+        // Bytes that are not valid UTF-8 are read as Windows-1252 rather than trusted.
+        text = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()))
                    .substring (0, maximumTextLength);
     }
 

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
     const auto layout = FaceplateLayout::parse (text);
     QUILLMERE_FUZZ_CHECK (layout.knobs.size() <= size && layout.switches.size() <= size);
     return 0;

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto& parameters = processor.getParameters();
     auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[data[0] % parameters.size()]);
-    const auto text =
-        juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), static_cast<int> (size - 1));
+    const auto text = juce::String::createStringFromData (data + 1, static_cast<int> (size - 1));
 
     const auto normalised = parameter->getValueForText (text);
     QUILLMERE_FUZZ_CHECK (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f);

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
     const auto version = quillmere::findLatestVersion (text, "Quillmere Zivozodi Zudarav");
     QUILLMERE_FUZZ_CHECK (version.isEmpty()
                           || (version.containsOnly ("0123456789.") && version.containsAnyOf ("0123456789")));

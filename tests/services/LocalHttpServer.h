@@ -13,7 +13,7 @@ public:
     struct Response
     {
         int status = 200;
-        juce::String body;
+        std::string body;         // sent as it is, so it may hold any bytes
         bool neverAnswer = false; // accept the connection, then say nothing
     };
 
@@ -66,7 +66,7 @@ private:
                 continue;
             }
 
-            const auto body = response.body.toStdString();
+            const auto& body = response.body;
             const auto reply =
                 "HTTP/1.1 " + std::to_string (response.status) + " Canned\r\nContent-Type: text/plain\r\n"
                 + "Content-Length: " + std::to_string (body.size()) + "\r\nConnection: close\r\n\r\n" + body;

@@ -96,7 +96,7 @@ protected:
 
 TEST_F (UpdateCheckFixture, AFreshCacheAnswersAtOnceWithoutTheNetwork)
 {
-    LocalHttpServer server ({ 200, entry ("1.2.0") });
+    LocalHttpServer server ({ 200, entry ("1.2.0").toStdString() });
     writeCache (juce::Time::currentTimeMillis() - 23 * hourMs, entry ("1.2.1"));
 
     UpdateCheck check (server.baseUrl());
@@ -122,20 +122,24 @@ TEST_F (UpdateCheckFixture, AStaleOrDamagedCacheLeadsToOneDownload)
     const Case cases[] {
         { "25 hours old",
           juce::String (now - 25 * hourMs) + "\n" + entry ("1.2.0"),
-          { 200, entry ("1.2.1") },
+          { 200, entry ("1.2.1").toStdString() },
           true,
           entry ("1.2.1") },
         { "from the future",
           juce::String (now + hourMs) + "\n" + entry ("1.2.0"),
-          { 200, entry ("1.3.0") },
+          { 200, entry ("1.3.0").toStdString() },
           true,
           entry ("1.3.0") },
-        { "missing", std::nullopt, { 200, entry ("1.2.1") }, true, entry ("1.2.1") },
-        { "empty", juce::String(), { 200, entry ("1.2.0") }, false, entry ("1.2.0") },
-        { "garbage", juce::String ("not a time at all"), { 200, entry ("1.2.1") }, true, entry ("1.2.1") },
+        { "missing", std::nullopt, { 200, entry ("1.2.1").toStdString() }, true, entry ("1.2.1") },
+        { "empty", juce::String(), { 200, entry ("1.2.0").toStdString() }, false, entry ("1.2.0") },
+        { "garbage",
+          juce::String ("not a time at all"),
+          { 200, entry ("1.2.1").toStdString() },
+          true,
+          entry ("1.2.1") },
         { "404 keeps the old text",
           juce::String (now - 25 * hourMs) + "\n" + entry ("1.2.1"),
-          { 404, entry ("1.9.0") },
+          { 404, entry ("1.9.0").toStdString() },
           true,
           entry ("1.2.1") },
         { "no entry keeps the old text",
@@ -143,7 +147,12 @@ TEST_F (UpdateCheckFixture, AStaleOrDamagedCacheLeadsToOneDownload)
           { 200, "Other 5.0\n" },
           false,
           entry ("1.2.0") },
-        { "entry past the cut", std::nullopt, { 200, longBody }, false, "" },
+        { "entry past the cut", std::nullopt, { 200, longBody.toStdString() }, false, "" },
+        { "bytes that are not UTF-8",
+          std::nullopt,
+          { 200, entry ("1.2.1").toStdString() + "caf\xc3" },
+          true,
+          entry ("1.2.1") + "caf" + juce::String::charToString (0xc3) },
     };
 
     for (const auto& c : cases)
@@ -187,7 +196,7 @@ TEST_F (UpdateCheckFixture, ClosingDuringADownloadThatNeverAnswersWritesNothing)
 
 TEST_F (UpdateCheckFixture, ManyNoticesInOneProcessCheckOnce)
 {
-    LocalHttpServer server ({ 200, entry ("1.2.1") });
+    LocalHttpServer server ({ 200, entry ("1.2.1").toStdString() });
     auto check = std::make_shared<UpdateCheck> (server.baseUrl());
     const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::ArchivoNarrowBold_ttf,
                                                                    BinaryData::ArchivoNarrowBold_ttfSize);
