@@ -7,22 +7,39 @@ namespace quillmere
 
 namespace
 {
-constexpr float boundsInGripRadii = 1.5f;  // the component's square reaches this far from the centre
-constexpr float labelMargin = 9.0f;        // clickable margin around printed values
-constexpr float patchMargin = 1.0f;        // around the alternate artwork's patches
-constexpr int maximumTitleLength = 64;     // characters, for accessibility
-constexpr float capGeometryUnit = 37.0f;   // shadow size per unit of knob scale
-constexpr float rimRadiusPerScale = 44.0f; // outer rim of the cap per unit of knob scale
-constexpr float innerRimRadiusPerScale = 37.0f;
+constexpr float boundsInGripRadii = 1.5f; // the component's square reaches this far from the centre
+constexpr float labelMargin = 9.0f;       // clickable margin around printed values
+constexpr float patchMargin = 1.0f;       // around the alternate artwork's patches
+constexpr int maximumTitleLength = 64;    // characters, for accessibility
+
+// The cap sits on the panel under a light from the upper left. Lengths are design pixels per unit of
+// the knob's scale unless said otherwise.
+constexpr float capRadius = 37.0f;
+
+/** A soft shadow under the cap: offset from the knob's centre, radii in cap radii, opacity 0..1. */
+struct CapShadow
+{
+    float dx, dy, inner, outer, opacity;
+};
+constexpr CapShadow capShadows[] {
+    { 3.5f, 10.0f, 0.8f, 1.6f, 0.5f },  // wide and faint, cast down and to the right
+    { 0.5f, 2.0f, 0.95f, 1.14f, 0.7f }, // tight and dark, where the cap meets the panel
+};
+
+/** A sheen on the cap's rim: radius less an inset in design pixels, line thickness in design pixels
+    plus a part that grows with the scale, strength 0..1. */
+struct RimHighlight
+{
+    float radius, inset, thickness, thicknessPerScale, strength;
+};
+constexpr RimHighlight rimHighlights[] {
+    { 44.0f, 0.6f, 1.0f, 0.0f, 0.14f }, // the outer edge of the skirt
+    { 36.1f, 0.0f, 0.0f, 1.3f, 0.24f }, // the edge of the cap's top
+};
 
 juce::Rectangle<float> unite (juce::Rectangle<float> area, juce::Rectangle<float> other)
 {
     return other.isEmpty() ? area : area.getUnion (other);
-}
-
-juce::Rectangle<int> outwardToPixels (juce::Rectangle<float> area)
-{
-    return area.getSmallestIntegerContainer();
 }
 } // namespace
 
@@ -60,7 +77,7 @@ FaceplateKnob::FaceplateKnob (const KnobLayout& entry, juce::RangedAudioParamete
             area = unite (area, patch.expanded (patchMargin));
     }
 
-    const auto bounds = outwardToPixels (area);
+    const auto bounds = area.getSmallestIntegerContainer();
     setBounds (bounds);
     boundsOrigin = bounds.getPosition().toFloat();
     localCentre = centre - boundsOrigin;
@@ -229,14 +246,11 @@ void FaceplateKnob::paint (juce::Graphics& g)
                        std::max (hitRadius * focusRingThickness, minimumFocusRingThickness));
     }
 
-    const auto g37 = scale * capGeometryUnit;
     if (capImage.isValid())
-    {
-        drawSoftShadow (g, localCentre + juce::Point<float> (3.5f * scale, 10.0f * scale), 0.8f * g37,
-                        1.6f * g37, 0.5f);
-        drawSoftShadow (g, localCentre + juce::Point<float> (0.5f * scale, 2.0f * scale), 0.95f * g37,
-                        1.14f * g37, 0.7f);
-    }
+        for (const auto& shadow : capShadows)
+            drawSoftShadow (g, localCentre + juce::Point<float> (shadow.dx, shadow.dy) * scale,
+                            shadow.inner * capRadius * scale, shadow.outer * capRadius * scale,
+                            shadow.opacity);
 
     const auto imageScale = scale / assetScale;
     const auto angle =
@@ -254,8 +268,9 @@ void FaceplateKnob::paint (juce::Graphics& g)
     if (capImage.isValid())
     {
         placeCentred (capImage, angle);
-        drawRimHighlight (g, rimRadiusPerScale * scale - 0.6f, 1.0f, 0.14f);
-        drawRimHighlight (g, innerRimRadiusPerScale * scale - 0.9f * scale, 1.3f * scale, 0.24f);
+        for (const auto& rim : rimHighlights)
+            drawRimHighlight (g, rim.radius * scale - rim.inset,
+                              rim.thickness + rim.thicknessPerScale * scale, rim.strength);
     }
 
     // The highlight belongs to the room's light, so it stays put while the cap turns.
