@@ -192,6 +192,15 @@ TEST_F (EditorWindow, TheValueBubbleUsesTheFaceplateTypefaceAndColours)
     EXPECT_EQ (crossover.findColour (juce::BubbleComponent::outlineColourId).getARGB(), 0xFFEBA73Au);
     EXPECT_EQ (crossover.findColour (juce::TooltipWindow::textColourId).getARGB(), 0xFFFFD48Au);
     EXPECT_EQ (crossover.getTextFromValue (crossover.getValue()), "900 Hz");
+
+    // A press shows the bubble on the faceplate, so it scales with it; the release lets it go.
+    auto* faceplate = crossover.getParentComponent();
+    const auto bubbles = [&] { return findAll<juce::BubbleComponent> (*faceplate).size(); };
+    const auto centre = centreOf (crossover);
+    crossover.mouseDown (mouseEvent (crossover, centre, juce::ModifierKeys::leftButtonModifier, centre));
+    EXPECT_EQ (bubbles(), 1u);
+    crossover.mouseUp (mouseEvent (crossover, centre, {}, centre));
+    EXPECT_EQ (bubbles(), 0u);
 }
 
 TEST_F (EditorWindow, PaintsTheFaceplateUnderAStripOfBackground)

@@ -224,10 +224,24 @@ TEST_F (KnobTest, ArrowKeysStepOneChoiceOrAFixedShareOfTheRange)
 
 TEST_F (KnobTest, SyncFromTheHostMovesTheSpeedKnobToTheNoteWithinOneTick)
 {
+    // The unit line under the knob name: the panel prints the speed unit there, and the alternate
+    // artwork covers it with the note word.
     auto& speed = knob (ParameterIds::tremoloSpeed);
+    const auto unitLine =
+        (speed.alternate->patches.back() - speed.getPosition().toFloat()).getCentre().toInt();
+    const auto unitLineCovered = [&]
+    {
+        return speed.createComponentSnapshot (speed.getLocalBounds())
+                   .getPixelAt (unitLine.x, unitLine.y)
+                   .getAlpha()
+               == 255;
+    };
+    EXPECT_FALSE (unitLineCovered());
+
     setParameter (processor->parameters, ParameterIds::tremoloNote, 6.0f);
     setParameter (processor->parameters, ParameterIds::tremoloSync, 1.0f);
     editor->timerCallback();
+    EXPECT_TRUE (unitLineCovered());
 
     EXPECT_EQ (speed.getMode(), 1);
     EXPECT_EQ (speed.getName(), ParameterIds::tremoloNote);
