@@ -316,6 +316,11 @@ void QuillmereEffectsAudioProcessorEditor::updateAlternates()
         if (mode == binding.knob->getMode() && id == binding.currentParamID)
             continue;
 
+        // A knob the user is turning keeps its parameter until the release, so the gesture its
+        // attachment began is also ended on that parameter.
+        if (binding.knob->getThumbBeingDragged() >= 0)
+            continue;
+
         // Both parameters were found when the binding was made.
         auto& parameter = *processor.parameters.getParameter (id);
         binding.currentParamID = id;

@@ -10,6 +10,14 @@ using namespace test;
 
 using KnobTest = EditorTest;
 
+/** Counts the change gestures a parameter reports to the host. */
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { (starting ? begun : ended)++; }
+    int begun = 0, ended = 0;
+};
+
 struct DragCase
 {
     const char* name;
@@ -52,12 +60,7 @@ TEST_F (KnobTest, DragTurnsClockwiseUpOrRightWhateverTheScalesDirection)
 
 TEST_F (KnobTest, DragIsOneGestureFromPressToRelease)
 {
-    struct GestureCounter : juce::AudioProcessorParameter::Listener
-    {
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { (starting ? begun : ended)++; }
-        int begun = 0, ended = 0;
-    } counter;
+    GestureCounter counter;
 
     auto* depth = processor->parameters.getParameter (ParameterIds::tremoloDepth);
     depth->addListener (&counter);
@@ -220,6 +223,31 @@ TEST_F (KnobTest, ArrowKeysStepOneChoiceOrAFixedShareOfTheRange)
         EXPECT_TRUE (knob (c.knob).keyPressed (c.key));
         EXPECT_NEAR (normalised (c.parameter) - before, c.expectedChange, 1.0e-4);
     }
+}
+
+TEST_F (KnobTest, SyncDuringADragWaitsForTheRelease)
+{
+    GestureCounter speedGestures, noteGestures;
+
+    auto* speedParameter = processor->parameters.getParameter (ParameterIds::tremoloSpeed);
+    auto* noteParameter = processor->parameters.getParameter (ParameterIds::tremoloNote);
+    speedParameter->addListener (&speedGestures);
+    noteParameter->addListener (&noteGestures);
+
+    auto& speed = knob (ParameterIds::tremoloSpeed);
+    const auto centre = centreOf (speed);
+    speed.mouseDown (mouseEvent (speed, centre, juce::ModifierKeys::leftButtonModifier, centre));
+    setParameter (processor->parameters, ParameterIds::tremoloSync, 1.0f);
+    editor->timerCallback();
+    EXPECT_EQ (speed.getMode(), 0);
+    speed.mouseUp (mouseEvent (speed, centre, {}, centre));
+    editor->timerCallback();
+    EXPECT_EQ (speed.getMode(), 1);
+
+    speedParameter->removeListener (&speedGestures);
+    noteParameter->removeListener (&noteGestures);
+    EXPECT_EQ (speedGestures.begun, speedGestures.ended);
+    EXPECT_EQ (noteGestures.begun, noteGestures.ended);
 }
 
 TEST_F (KnobTest, SyncFromTheHostMovesTheSpeedKnobToTheNoteWithinOneTick)
