@@ -29,8 +29,11 @@ constexpr float twoOverPi = 0.63661975f;
 constexpr int groupSize = 4;
 using Double4 = double __attribute__ ((vector_size (groupSize * sizeof (double))));
 using Double8 = double __attribute__ ((vector_size (2 * groupSize * sizeof (double))));
+using Float4 = float __attribute__ ((vector_size (groupSize * sizeof (float))));
 using Float8 = float __attribute__ ((vector_size (2 * groupSize * sizeof (float))));
 using Int32x8 = std::int32_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::int32_t))));
+constexpr int maxBaseGroups =
+    2 * HarmonicTremolo::maxChannels * HarmonicTremolo::maxSubBlockSize / (2 * groupSize);
 using UInt64x8 = std::uint64_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::uint64_t))));
 
 /** 1.5 * 2^52: adding and subtracting it rounds any |x| < 2^51 to the nearest integer, and leaves
@@ -45,12 +48,11 @@ constexpr int doubleExponentShift = 52;                // bit position of the ex
 constexpr int floatExponentShift = 23;                 // and in a 32-bit float
 constexpr std::int32_t floatSqrtHalfBits = 0x3f3504f3; // sqrt 1/2 as a 32-bit float
 
+/** The same bits seen as another vector type of the same size (GCC's vector casts keep the bits). */
 template <typename To, typename From> To bitCast (From from) noexcept
 {
     static_assert (sizeof (To) == sizeof (From));
-    To to;
-    std::memcpy (&to, &from, sizeof (to));
-    return to;
+    return (To) from;
 }
 
 /** Lane by lane: a where the comparison mask is set, b elsewhere (GCC would split a vector ?: wider
@@ -65,46 +67,55 @@ constexpr double factorial (int n)
     return n <= 1 ? 1.0 : n * factorial (n - 1);
 }
 
-/** Taylor coefficients of sin x / x in powers of x^2, highest first: to x^17 the series is within
-    5e-14 on the quarter cycle around zero. */
+/** Taylor coefficients of sin x / x in powers of x^2: to x^17 the series is within 5e-14 on the
+    quarter cycle around zero. */
 constexpr auto sineSeries = []
 {
     std::array<double, 9> coefficients {};
     for (size_t k = 0; k < coefficients.size(); ++k)
-    {
-        const auto power = static_cast<int> (2 * (coefficients.size() - 1 - k) + 1);
-        coefficients[k] = (power % 4 == 1 ? 1.0 : -1.0) / factorial (power);
-    }
+        coefficients[k] = (k % 2 == 0 ? 1.0 : -1.0) / factorial (static_cast<int> (2 * k + 1));
     return coefficients;
 }();
 
-/** Coefficients of atanh s / s in powers of s^2, highest first: 1/17 ... 1/3, 1. To s^17 the
-    logarithm is within 1e-15 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
+/** Coefficients of atanh s / s in powers of s^2: 1, 1/3, ... 1/15. To s^15 the logarithm is within
+    4e-14 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
 constexpr auto atanhSeries = []
 {
-    std::array<double, 9> coefficients {};
+    std::array<double, 8> coefficients {};
     for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = 1.0 / static_cast<double> (2 * (coefficients.size() - 1 - k) + 1);
+        coefficients[k] = 1.0 / static_cast<double> (2 * k + 1);
     return coefficients;
 }();
 
-/** Taylor coefficients of e^r, highest first: to r^12 the series is within 2e-16 for
-    |r| <= ln 2 / 2. */
+/** Taylor coefficients of e^r: to r^11 the series is within 7e-15 for |r| <= ln 2 / 2. */
 constexpr auto exponentialSeries = []
 {
-    std::array<double, 13> coefficients {};
+    std::array<double, 12> coefficients {};
     for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = 1.0 / factorial (static_cast<int> (coefficients.size() - 1 - k));
+        coefficients[k] = 1.0 / factorial (static_cast<int> (k));
     return coefficients;
 }();
 
+/** The polynomial with the given coefficients (lowest power first) at x, by Estrin's scheme:
+    neighbouring terms pair up independently, then the pairs with x^2, and so on, so that the chain
+    of dependent steps grows with the logarithm of the degree, not with the degree. */
 template <typename Lanes, size_t count>
 Lanes polynomial (Lanes x, const std::array<double, count>& coefficients) noexcept
 {
-    Lanes sum {};
-    for (const auto coefficient : coefficients)
-        sum = sum * x + coefficient;
-    return sum;
+    std::array<Lanes, count> terms;
+    for (size_t k = 0; k < count; ++k)
+        terms[k] = Lanes {} + coefficients[k];
+
+    auto power = x;
+    for (auto n = count; n > 1; n = (n + 1) / 2)
+    {
+        for (size_t j = 0; j < n / 2; ++j)
+            terms[j] = terms[2 * j] + terms[2 * j + 1] * power;
+        if (n % 2 == 1)
+            terms[n / 2] = terms[n - 1];
+        power = power * power;
+    }
+    return terms[0];
 }
 
 /** sin (2 pi cycles) for any |cycles| < 2^51. */
@@ -118,7 +129,7 @@ template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
 }
 
 /** Natural logarithm of positive normal 32-bit floats, in 64 bits. */
-Double8 logarithm (Float8 value) noexcept
+[[gnu::always_inline]] inline Double8 logarithm (Float8 value) noexcept
 {
     // value = 2^e m with m in [sqrt 1/2, sqrt 2), and ln m = 2 atanh s for s = (m - 1) / (m + 1).
     // Counting the exponent from sqrt 1/2 gives e and m straight from the bits.
@@ -131,7 +142,7 @@ Double8 logarithm (Float8 value) noexcept
 }
 
 /** e^t for |t| < 700. */
-Double8 exponential (Double8 t) noexcept
+[[gnu::always_inline]] inline Double8 exponential (Double8 t) noexcept
 {
     // e^t = 2^n e^r with n the nearest integer to t / ln 2; the shifted sum holds n in its low bits.
     const auto shifted = t * inverseLn2 + roundingShift;
@@ -141,7 +152,7 @@ Double8 exponential (Double8 t) noexcept
                              + (bitCast<UInt64x8> (shifted) << doubleExponentShift));
 }
 
-Double8 hyperbolicTangent (Double8 y) noexcept
+[[gnu::always_inline]] inline Double8 hyperbolicTangent (Double8 y) noexcept
 {
     auto twice = 2.0 * y;
     twice = select (twice > tanhArgumentLimit, Double8 {} + tanhArgumentLimit, twice);
@@ -149,12 +160,31 @@ Double8 hyperbolicTangent (Double8 y) noexcept
     return 1.0 - 2.0 / (exponential (twice) + 1.0);
 }
 
-/** base^1.6f for bases in [0, 1]: the band gain curve. */
-Double8 gainCurvePower (Float8 base) noexcept
+/** The low band's half-wave (v + 1) / 2, never below 0; the high band's is that of -v. */
+Float8 halfWave (Float8 v) noexcept
 {
-    const auto power =
-        exponential (logarithm (base) * static_cast<double> (HarmonicTremolo::gainCurveExponent));
-    return select (__builtin_convertvector(base, Double8) > 0.0, power, Double8 {}); // 0^1.6 is 0
+    const auto h = (v + 1.0f) * 0.5f;
+    return select (h < 0.0f, Float8 {}, h);
+}
+
+template <typename Lanes>
+Lanes phaseAfter (double phase, double targetIncrement, double glideDistance, Lanes n,
+                  Lanes glideSum) noexcept
+{
+    return phase + n * targetIncrement + glideDistance * glideSum;
+}
+
+/** The ramp's values for the sub-block, stepped while it moves; the padding repeats the last. */
+void nextValues (LinearRamp& ramp, float* values, int numSamples, int paddedSamples) noexcept
+{
+    if (ramp.isSmoothing())
+        for (int i = 0; i < numSamples; ++i)
+            values[i] = ramp.getNextValue();
+    else
+        std::fill (values, values + numSamples, ramp.getTargetValue());
+
+    if (numSamples > 0)
+        std::fill (values + numSamples, values + paddedSamples, values[numSamples - 1]);
 }
 } // namespace
 
@@ -263,16 +293,11 @@ HarmonicTremolo::DriveCurve HarmonicTremolo::driveCurveFor (float amount) noexce
     return curve;
 }
 
-double HarmonicTremolo::phaseAfter (int n) const noexcept
-{
-    const auto index = static_cast<size_t> (n);
-    return phase + n * targetIncrement + (currentIncrement - targetIncrement) * glideSum[index];
-}
-
 void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
 {
     const auto distance = currentIncrement - targetIncrement;
-    phase = phaseAfter (numSamples);
+    phase = phaseAfter (phase, targetIncrement, distance, static_cast<double> (numSamples),
+                        glideSum[static_cast<size_t> (numSamples)]);
     currentIncrement = targetIncrement + distance * glideDecay[static_cast<size_t> (numSamples)];
 
     // Rates stay under 40 Hz, so a sub-block moves the phase by far less than a cycle.
@@ -280,12 +305,45 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
         phase -= 1.0;
 }
 
-void HarmonicTremolo::computeBandPowers (SubBlock& block, int numChannels, int paddedSamples) const noexcept
+void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples, int paddedSamples, float wetStart,
+                                 float wetEnd) noexcept
+{
+    block.driven = drive.isSmoothing() || drive.getTargetValue() > 0.0f;
+    nextValues (depth, block.depth, numSamples, paddedSamples);
+    nextValues (drive, block.drive, numSamples, paddedSamples);
+
+    // Positive balance lowers the low band, negative balance the high band.
+    const auto lowTrim = [] (float balanceNow)
+    { return 1.0f - std::max (balanceNow, 0.0f) * balanceTrimRange; };
+    const auto highTrim = [] (float balanceNow)
+    { return 1.0f - std::max (-balanceNow, 0.0f) * balanceTrimRange; };
+    if (balance.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto balanceNow = balance.getNextValue();
+            block.lowTrim[i] = lowTrim (balanceNow);
+            block.highTrim[i] = highTrim (balanceNow);
+        }
+    }
+    else
+    {
+        std::fill (block.lowTrim, block.lowTrim + numSamples, lowTrim (balance.getTargetValue()));
+        std::fill (block.highTrim, block.highTrim + numSamples, highTrim (balance.getTargetValue()));
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        block.mix[i] =
+            static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
+}
+
+void HarmonicTremolo::computeBandGains (SubBlock& block, int numChannels, int paddedSamples) const noexcept
 {
     const auto t1 = std::clamp (2.0f * shape, 0.0f, 1.0f);
     const auto t2 = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
     const auto squareNormaliser = t2 > 0.0f ? std::tanh (squareSteepness) : 1.0f;
     const auto lag = static_cast<double> (stereo) * 0.5;
+    const auto glideDistance = currentIncrement - targetIncrement;
 
     const auto shaped = [&] (float v)
     {
@@ -298,84 +356,92 @@ void HarmonicTremolo::computeBandPowers (SubBlock& block, int numChannels, int p
         return v + (triangle - v) * t1;
     };
 
-    // The low band follows the half-wave (v + 1) / 2, the high band (1 - v) / 2.
-    const auto lowHalfWave = [] (float v) { return std::max ((v + 1.0f) * 0.5f, 0.0f); };
-    const auto highHalfWave = [] (float v) { return std::max ((1.0f - v) * 0.5f, 0.0f); };
-
+    // Stage by stage over the whole sub-block: within a stage every group is independent of the
+    // others, so the processor overlaps many groups instead of waiting on one chain at a time.
+    // Bases, logarithms and powers come in lanes of eight: per channel the low band's four samples
+    // of channel 0, then of channel 1, then the high band's likewise; shared, the low band's four
+    // samples, then the high band's.
+    const auto perChannel = shape > 0.0f || stereo > 0.0f;
+    Float8 bases[maxBaseGroups];
+    int numGroups = 0;
     for (int start = 0; start < paddedSamples; start += groupSize)
     {
-        Double4 phases;
-        for (int k = 0; k < groupSize; ++k)
-            phases[k] = phaseAfter (start + k + 1);
-
-        if (shape > 0.0f || stereo > 0.0f)
+        const auto first = static_cast<double> (start + 1);
+        Double4 sums;
+        std::memcpy (&sums, &glideSum[static_cast<size_t> (start + 1)], sizeof (sums));
+        const auto phases = phaseAfter (phase, targetIncrement, glideDistance,
+                                        Double4 { first, first + 1.0, first + 2.0, first + 3.0 }, sums);
+        if (perChannel)
         {
-            // Lanes: channel 0's four samples, then channel 1's.
             const auto sines =
                 sineOfCycles (Double8 { phases[0], phases[1], phases[2], phases[3], phases[0] - lag,
                                         phases[1] - lag, phases[2] - lag, phases[3] - lag });
-            Float8 lowBases, highBases;
-            for (int lane = 0; lane < 2 * groupSize; ++lane)
-            {
-                const auto v =
-                    lane < numChannels * groupSize ? shaped (static_cast<float> (sines[lane])) : 0.0f;
-                lowBases[lane] = lowHalfWave (v);
-                highBases[lane] = highHalfWave (v);
-            }
-
-            const auto lowPowers = gainCurvePower (lowBases);
-            const auto highPowers = gainCurvePower (highBases);
-            for (int ch = 0; ch < maxChannels; ++ch)
-                for (int k = 0; k < groupSize; ++k)
-                {
-                    block.lowPower[ch][start + k] = static_cast<float> (lowPowers[ch * groupSize + k]);
-                    block.highPower[ch][start + k] = static_cast<float> (highPowers[ch * groupSize + k]);
-                }
+            Float8 v {};
+            for (int lane = 0; lane < numChannels * groupSize; ++lane)
+                v[lane] = shaped (static_cast<float> (sines[lane]));
+            bases[numGroups++] = halfWave (v);
+            bases[numGroups++] = halfWave (-v);
         }
         else
         {
-            // One modulation for both channels. Lanes: the low band's four samples, then the high's.
-            const auto sines = sineOfCycles (phases);
-            Float8 bases;
+            const auto v = __builtin_convertvector(sineOfCycles (phases), Float4);
+            bases[numGroups++] = halfWave (__builtin_shufflevector (v, -v, 0, 1, 2, 3, 4, 5, 6, 7));
+        }
+    }
+
+    Double8 exponents[maxBaseGroups];
+    for (int g = 0; g < numGroups; ++g)
+        exponents[g] = logarithm (bases[g]) * static_cast<double> (gainCurveExponent);
+
+    // A base of 0 comes out as e^-141 (its logarithm reads as 2^-127), which is 0 in 32 bits.
+    Float8 powers[maxBaseGroups];
+    for (int g = 0; g < numGroups; ++g)
+        powers[g] = __builtin_convertvector(exponential (exponents[g]), Float8);
+
+    for (int start = 0, g = 0; start < paddedSamples; start += groupSize)
+    {
+        Float8 depthLanes;
+        for (int lane = 0; lane < 2 * groupSize; ++lane)
+            depthLanes[lane] = block.depth[start + lane % groupSize];
+
+        // 1 - power * depth in 32 bits.
+        if (perChannel)
+        {
+            const auto low = __builtin_convertvector(1.0f - powers[g++] * depthLanes, Double8);
+            const auto high = __builtin_convertvector(1.0f - powers[g++] * depthLanes, Double8);
             for (int k = 0; k < groupSize; ++k)
             {
-                const auto v = static_cast<float> (sines[k]);
-                bases[k] = lowHalfWave (v);
-                bases[groupSize + k] = highHalfWave (v);
+                block.lowGain[start + k] = DoublePair { low[k], low[groupSize + k] };
+                block.highGain[start + k] = DoublePair { high[k], high[groupSize + k] };
             }
-
-            const auto powers = gainCurvePower (bases);
-            for (int ch = 0; ch < maxChannels; ++ch)
-                for (int k = 0; k < groupSize; ++k)
-                {
-                    block.lowPower[ch][start + k] = static_cast<float> (powers[k]);
-                    block.highPower[ch][start + k] = static_cast<float> (powers[groupSize + k]);
-                }
+        }
+        else
+        {
+            const auto gains = __builtin_convertvector(1.0f - powers[g++] * depthLanes, Double8);
+            for (int k = 0; k < groupSize; ++k)
+            {
+                block.lowGain[start + k] = DoublePair {} + gains[k];
+                block.highGain[start + k] = DoublePair {} + gains[groupSize + k];
+            }
         }
     }
 }
 
-void HarmonicTremolo::computeInput (SubBlock& block, int numSamples, int paddedSamples) noexcept
+void HarmonicTremolo::computeInput (SubBlock& block, int paddedSamples) noexcept
 {
-    if (! drive.isSmoothing() && drive.getTargetValue() <= 0.0f)
+    if (! block.driven)
     {
-        for (int ch = 0; ch < maxChannels; ++ch)
-            std::copy (block.dry[ch], block.dry[ch] + paddedSamples, block.input[ch]);
+        for (int i = 0; i < paddedSamples; ++i)
+            block.input[i] = DoublePair { block.dry[0][i], block.dry[1][i] };
         return;
     }
 
-    // The curve of every sample; the padding repeats the last one.
-    float amount[maxSubBlockSize];
+    // The curve of every sample, computed again only where the amount moves.
     double gain[maxSubBlockSize], bias[maxSubBlockSize], offset[maxSubBlockSize], normaliser[maxSubBlockSize];
     for (int i = 0; i < paddedSamples; ++i)
     {
-        if (i < numSamples)
-        {
-            const auto amountNow = drive.getNextValue();
-            if (amountNow != driveCurve.amount)
-                driveCurve = driveCurveFor (amountNow);
-        }
-        amount[i] = driveCurve.amount;
+        if (block.drive[i] != driveCurve.amount)
+            driveCurve = driveCurveFor (block.drive[i]);
         gain[i] = driveCurve.gain;
         bias[i] = driveCurve.bias;
         offset[i] = driveCurve.offset;
@@ -394,12 +460,12 @@ void HarmonicTremolo::computeInput (SubBlock& block, int numSamples, int paddedS
             b[lane] = bias[i];
             o[lane] = offset[i];
             k[lane] = normaliser[i];
-            on[lane] = amount[i] > 0.0f ? 1.0 : 0.0;
+            on[lane] = block.drive[i] > 0.0f ? 1.0 : 0.0;
         }
 
         const auto driven = select (on > 0.0, (hyperbolicTangent (x * g + b) - o) * k, x);
-        for (int lane = 0; lane < 2 * groupSize; ++lane)
-            block.input[lane / groupSize][start + lane % groupSize] = driven[lane];
+        for (int sample = 0; sample < groupSize; ++sample)
+            block.input[start + sample] = DoublePair { driven[sample], driven[groupSize + sample] };
     }
 }
 
@@ -434,39 +500,31 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
         std::copy (channels[ch], channels[ch] + numSamples, block.dry[ch]);
 
     const auto paddedSamples = (numSamples + groupSize - 1) / groupSize * groupSize;
-    computeBandPowers (block, numChannels, paddedSamples);
-    computeInput (block, numSamples, paddedSamples);
+    stepRamps (block, numSamples, paddedSamples, wetStart, wetEnd);
+    computeBandGains (block, numChannels, paddedSamples);
+    computeInput (block, paddedSamples);
 
     CrossoverStates states;
     states.load (sections);
-
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto depthNow = depth.getNextValue();
-        const auto mix =
-            static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
-
-        const auto balanceNow = balance.getNextValue();
-        const auto lowTrim = static_cast<double> (1.0f - std::max (balanceNow, 0.0f) * balanceTrimRange);
-        const auto highTrim = static_cast<double> (1.0f - std::max (-balanceNow, 0.0f) * balanceTrimRange);
-
         DoublePair low, high;
-        states.split (sections, DoublePair { block.input[0][i], block.input[1][i] }, low, high);
+        states.split (sections, block.input[i], low, high);
+        const auto lowTrim = static_cast<double> (block.lowTrim[i]);
+        const auto highTrim = static_cast<double> (block.highTrim[i]);
+        const auto wet = block.lowGain[i] * low * lowTrim + block.highGain[i] * high * highTrim;
+        block.wet[0][i] = static_cast<float> (wet[0]);
+        block.wet[1][i] = static_cast<float> (wet[1]);
+    }
+    states.store (sections, numChannels);
 
-        const DoublePair lowGains { 1.0f - block.lowPower[0][i] * depthNow,
-                                    1.0f - block.lowPower[1][i] * depthNow };
-        const DoublePair highGains { 1.0f - block.highPower[0][i] * depthNow,
-                                     1.0f - block.highPower[1][i] * depthNow };
-        const auto wet = lowGains * low * lowTrim + highGains * high * highTrim;
-
-        for (int ch = 0; ch < numChannels; ++ch)
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
         {
             const auto dry = block.dry[ch][i];
-            channels[ch][i] = (static_cast<float> (wet[ch]) - dry) * mix + dry;
+            channels[ch][i] = (block.wet[ch][i] - dry) * block.mix[i] + dry;
         }
-    }
 
-    states.store (sections, numChannels);
     advanceOscillator (numSamples);
 }
 

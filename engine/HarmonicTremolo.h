@@ -120,26 +120,26 @@ private:
         double gain = 1.0, bias = 0.0, offset = 0.0, normaliser = 1.0;
     };
 
-    /** Values of one active sub-block that do not depend on the filter states, computed a few
-        samples at a time before the filters run; entries past the sub-block are padding. */
+    /** Per-sample values of one active sub-block, computed a few samples at a time before the
+        filters run; pairs hold channel 0 and channel 1, entries past the sub-block are padding. */
     struct SubBlock
     {
-        float dry[maxChannels][maxSubBlockSize] {};   // the input; zeros for channel 1 of mono
-        double input[maxChannels][maxSubBlockSize];   // the filters' input: dry, or driven
-        float lowPower[maxChannels][maxSubBlockSize]; // each band's half-wave raised to the curve
-        float highPower[maxChannels][maxSubBlockSize];
+        float dry[maxChannels][maxSubBlockSize] {}; // the input; zeros for channel 1 of mono
+        float depth[maxSubBlockSize], drive[maxSubBlockSize], mix[maxSubBlockSize];
+        float lowTrim[maxSubBlockSize], highTrim[maxSubBlockSize];
+        bool driven = false; // some drive amount above 0
+        DoublePair lowGain[maxSubBlockSize], highGain[maxSubBlockSize];
+        DoublePair input[maxSubBlockSize]; // the filters' input: dry, or driven
+        float wet[maxChannels][maxSubBlockSize];
     };
 
     static DriveCurve driveCurveFor (float amount) noexcept;
 
-    /** Phase after n more samples, not yet wrapped into [0, 1). */
-    double phaseAfter (int n) const noexcept;
     void advanceOscillator (int numSamples) noexcept;
-
-    void computeBandPowers (SubBlock& block, int numChannels, int paddedSamples) const noexcept;
-
-    /** Steps the drive ramp through the sub-block and fills the filters' input. */
-    void computeInput (SubBlock& block, int numSamples, int paddedSamples) noexcept;
+    void stepRamps (SubBlock& block, int numSamples, int paddedSamples, float wetStart,
+                    float wetEnd) noexcept;
+    void computeBandGains (SubBlock& block, int numChannels, int paddedSamples) const noexcept;
+    void computeInput (SubBlock& block, int paddedSamples) noexcept;
 
     // The rate glide in closed form, so that no sample waits for the one before it: after n samples
     // the distance from the target increment has shrunk by glideDecay[n], and the phase has moved
