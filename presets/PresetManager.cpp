@@ -301,7 +301,9 @@ juce::StringArray PresetManager::getLockedParameters() const
 
 PresetManager::ReadResult PresetManager::readPresetFile (const juce::File& file)
 {
-    const auto root = juce::XmlDocument::parse (file);
+    juce::MemoryBlock bytes;
+    const auto root =
+        file.loadFileAsData (bytes) ? parseOutsideXml (bytes.getData(), bytes.getSize()) : nullptr;
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase (rootTag))
         return {};
 

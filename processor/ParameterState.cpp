@@ -67,16 +67,44 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int versio
     migrateDocument (*document, document->getIntAttribute (StateXml::stateVersion, firstStateVersion),
                      version, migration);
 
+    // Each parameter's element ends up holding exactly the value the parameter takes (the default
+    // for a missing or non-finite one), once: the tree then saves back what it restored, also
+    // from a damaged document with a value out of range or given twice.
     for (auto* parameter : rangedParameters (tree))
     {
         auto& child = parameterElement (*document, parameter->paramID);
-        if (! child.hasAttribute (StateXml::value)
-            || ! std::isfinite (child.getDoubleAttribute (StateXml::value)))
-            child.setAttribute (StateXml::value, static_cast<double> (unnormalisedDefaultOf (*parameter)));
+        const auto stored = child.getDoubleAttribute (StateXml::value);
+        const auto value =
+            child.hasAttribute (StateXml::value) && std::isfinite (stored)
+                ? parameter->convertFrom0to1 (parameter->convertTo0to1 (static_cast<float> (stored)))
+                : unnormalisedDefaultOf (*parameter);
+        while (child.hasAttribute (StateXml::value))
+            child.removeAttribute (StateXml::value);
+        child.setAttribute (StateXml::value, static_cast<double> (value));
     }
 
     document->setAttribute (StateXml::stateVersion, version);
     tree.replaceState (juce::ValueTree::fromXml (*document));
+}
+
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size)
+{
+    return juce::parseXML (juce::String::createStringFromData (data, static_cast<int> (size)));
+}
+
+std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int size)
+{
+    constexpr juce::uint32 stateBlockMagic = 0x21324356;
+    constexpr int headerBytes = 8; // magic and text length, both 32-bit little-endian
+    if (size <= headerBytes || juce::ByteOrder::littleEndianInt (data) != stateBlockMagic)
+        return {};
+
+    const auto length =
+        static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    if (length <= 0)
+        return {};
+    return parseOutsideXml (juce::addBytesToPointer (data, headerBytes),
+                            static_cast<size_t> (std::min (size - headerBytes, length)));
 }
 
 void migrateState (juce::XmlElement& root, int fromVersion)

@@ -38,6 +38,15 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int versio
 void migrateDocument (juce::XmlElement& root, int fromVersion, int toVersion,
                       const StateMigration& migration);
 
+/** Parses XML from bytes that came from outside (a preset file, a host's state). The bytes are
+    decoded first (UTF-8, UTF-16 with a byte-order mark, otherwise Windows-1252): the framework's
+    parser walks raw bytes as UTF-8 and reads past the end of an invalid sequence. */
+std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size);
+
+/** The document inside a host state block (the framework's binary form: magic number, text
+    length, text), parsed as parseOutsideXml does. */
+std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int size);
+
 /** The one migration step this product has: version 1 stored the "1/4T" and "1/8D" notes swapped. */
 void migrateState (juce::XmlElement& root, int fromVersion);
 

@@ -310,7 +310,7 @@ void QuillmereEffectsAudioProcessor::setStateInformation (const void* data, int 
 {
     // Anything but a parameter document of this product (another plug-in's state, corrupt data)
     // changes nothing: not the parameters, the locked list or the current preset.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = xmlFromStateBlock (data, sizeInBytes);
     if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
         return;
 

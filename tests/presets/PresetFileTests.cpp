@@ -192,6 +192,19 @@ TEST_F (PresetFiles, FilesOfThisProductSetACompleteSound)
     ASSERT_TRUE (
         manager.loadPresetFile (writeFile (userFolder(), "Blank.quillmere-preset", ownPreset ("", {}))));
     EXPECT_EQ (manager.getCurrentName(), "");
+
+    // Bytes that are not UTF-8 (a name saved by an old editor in Latin-1) are read as Windows-1252.
+    juce::MemoryOutputStream latin1;
+    latin1 << ownPreset ("Caf@", param ("tremoloDepth", "30.0"));
+    juce::MemoryBlock bytes (latin1.getData(), latin1.getDataSize());
+    for (size_t i = 0; i < bytes.getSize(); ++i)
+        if (bytes[i] == '@')
+            bytes[i] = static_cast<char> (0xe9);
+    const auto latin1File = userFolder().getChildFile ("Latin.quillmere-preset");
+    ASSERT_TRUE (latin1File.replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE (manager.loadPresetFile (latin1File));
+    EXPECT_EQ (value ("tremoloDepth"), 30.0f);
+    EXPECT_EQ (manager.getCurrentName(), juce::String ("Caf") + juce::String::charToString (0xe9));
 }
 
 TEST_F (PresetFiles, FilesOfSiblingProductsSetOnlyUsableSharedValues)

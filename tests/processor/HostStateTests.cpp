@@ -227,6 +227,55 @@ TEST_F (HostState, BadBlocksChangeNothing)
     }
 }
 
+/** The text of a state block, for messages. */
+juce::String textOf (const juce::MemoryBlock& block)
+{
+    return juce::String::createStringFromData (static_cast<const char*> (block.getData()) + 8,
+                                               static_cast<int> (block.getSize()) - 8);
+}
+
+TEST_F (HostState, DamagedDocumentsRestoreToAStateThatSavesBackUnchanged)
+{
+    const auto param = [] (const char* id, const char* rest)
+    { return juce::String ("<PARAM id=\"") + id + "\" " + rest + "/>"; };
+    const auto document = [] (const juce::String& params, const char* presetName = "Quarter Pulse")
+    {
+        return juce::String (
+                   R"(<?xml version="1.0" encoding="UTF-8"?> <Parameters stateVersion="13" preset=")")
+               + presetName + R"(" presetModified="1" locked="">)" + params + "</Parameters>";
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
+    juce::MemoryBlock invalidUtf8 =
+        blockFor (document (param ("tremoloDepth", R"(value="20.0")"), "Swell XX"));
+    for (auto i = 0; i + 1 < static_cast<int> (invalidUtf8.getSize()); ++i)
+        if (invalidUtf8[i] == 'X' && invalidUtf8[i + 1] == 'X')
+            invalidUtf8[i] = invalidUtf8[i + 1] = static_cast<char> (0xff);
+
+    const Case cases[] {
+        { "a value given twice",
+          blockFor (document (param ("tremoloCrossover", R"(value="900.Note" value="5.0")"))) },
+        { "a value that is text", blockFor (document (param ("tremoloDepth", R"(value="deep")"))) },
+        { "a value out of range", blockFor (document (param ("tremoloCrossover", R"(value="25000")"))) },
+        { "a parameter given twice", blockFor (document (param ("tremoloDepth", R"(value="20")")
+                                                         + param ("tremoloDepth", R"(value="80")"))) },
+        { "bytes that are not UTF-8", invalidUtf8 },
+    };
+    for (const auto& c : cases)
+    {
+        QuillmereEffectsAudioProcessor processor;
+        load (processor, c.block);
+        const auto saved = stateOf (processor);
+        load (processor, saved);
+        const auto savedAgain = stateOf (processor);
+        EXPECT_TRUE (saved == savedAgain) << c.what << "\n" << textOf (saved) << "\n" << textOf (savedAgain);
+    }
+}
+
 TEST (Programs, TheHostSeesTheElevenFactoryPresets)
 {
     QuillmereEffectsAudioProcessor processor;
