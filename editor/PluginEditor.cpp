@@ -3,6 +3,8 @@
 
 #include <BinaryData.h>
 
+#include <map>
+
 #include "processor/ParameterLayout.h"
 #include "services/SettingsStore.h"
 
@@ -37,12 +39,38 @@ constexpr float vignetteHeight = 0.38f, vignetteMiddleStop = 0.55f, vignetteRadi
 constexpr juce::uint32 bottomShadeTop = 0x00000000, bottomShadeBottom = 0x1F000000;
 constexpr float bottomShadeStart = 0.72f;
 
+/** The decoded artwork, shared by every editor of the process and kept until the library shuts
+    down: the image cache alone would let it go a few seconds after the last editor closed, and
+    decoding it again makes reopening the editor take over half a second. */
+class DecodedArtwork : private juce::DeletedAtShutdown
+{
+public:
+    ~DecodedArtwork() override { clearSingletonInstance(); }
+
+    juce::Image get (const juce::String& resourceName)
+    {
+        if (const auto found = images.find (resourceName); found != images.end())
+            return found->second;
+
+        // Through the image cache, keyed by the data address.
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
+        const auto image = data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        images.emplace (resourceName, image);
+        return image;
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (DecodedArtwork)
+
+private:
+    std::map<juce::String, juce::Image> images; // by resource name
+};
+
+JUCE_IMPLEMENT_SINGLETON (DecodedArtwork)
+
 juce::Image imageResource (const juce::String& resourceName)
 {
-    // Through the image cache, keyed by the data address: each image is decoded once and shared.
-    int size = 0;
-    const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    return DecodedArtwork::getInstance()->get (resourceName);
 }
 
 juce::String embeddedLayoutDocument()
