@@ -24,17 +24,19 @@ constexpr float twoOverPi = 0.63661975f;
 // rounded, and a correctly rounded stand-in would move the waveform by one unit too often.
 
 // Four samples are evaluated together, each with its two values (two bands, or two channels): the
-// polynomials are long chains of dependent steps, and eight independent lanes keep the
-// floating-point units busy instead of waiting on one chain.
+// polynomials are chains of dependent steps, and many independent lanes keep the floating-point
+// units busy instead of waiting on one chain.
 constexpr int groupSize = 4;
 using Double4 = double __attribute__ ((vector_size (groupSize * sizeof (double))));
 using Double8 = double __attribute__ ((vector_size (2 * groupSize * sizeof (double))));
 using Float4 = float __attribute__ ((vector_size (groupSize * sizeof (float))));
 using Float8 = float __attribute__ ((vector_size (2 * groupSize * sizeof (float))));
 using Int32x8 = std::int32_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::int32_t))));
+using UInt64x8 = std::uint64_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::uint64_t))));
+
+// Lanes of eight half-waves in a sub-block at most: two bands of two channels per sample.
 constexpr int maxBaseGroups =
     2 * HarmonicTremolo::maxChannels * HarmonicTremolo::maxSubBlockSize / (2 * groupSize);
-using UInt64x8 = std::uint64_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::uint64_t))));
 
 /** 1.5 * 2^52: adding and subtracting it rounds any |x| < 2^51 to the nearest integer, and leaves
     that integer in the low bits of the sum. */
@@ -55,11 +57,25 @@ template <typename To, typename From> To bitCast (From from) noexcept
     return (To) from;
 }
 
-/** Lane by lane: a where the comparison mask is set, b elsewhere (GCC would split a vector ?: wider
-    than a register into scalar branches). */
-template <typename Lanes, typename Mask> Lanes select (Mask mask, Lanes a, Lanes b) noexcept
+/** |x| lane by lane: the sign bits cleared (-0 has only the sign bit set). */
+template <typename Lanes> Lanes magnitude (Lanes x) noexcept
 {
-    return bitCast<Lanes> ((mask & bitCast<Mask> (a)) | (~mask & bitCast<Mask> (b)));
+    using Bits = decltype (x < x);
+    return bitCast<Lanes> (bitCast<Bits> (x) & ~bitCast<Bits> (-Lanes {}));
+}
+
+/** The non-negative value with the sign of sign, lane by lane. */
+template <typename Lanes> Lanes withSignOf (Lanes value, Lanes sign) noexcept
+{
+    using Bits = decltype (value < value);
+    return bitCast<Lanes> (bitCast<Bits> (value) | (bitCast<Bits> (sign) & bitCast<Bits> (-Lanes {})));
+}
+
+/** max (x, 0), exactly: x + |x| is 2 x or 0. Comparisons are avoided on purpose: GCC compares
+    vectors wider than a register one lane at a time, with branches. */
+template <typename Lanes> Lanes positivePart (Lanes x) noexcept
+{
+    return (x + magnitude (x)) * 0.5f;
 }
 
 constexpr double factorial (int n)
@@ -121,9 +137,11 @@ Lanes polynomial (Lanes x, const std::array<double, count>& coefficients) noexce
 /** sin (2 pi cycles) for any |cycles| < 2^51. */
 template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
 {
-    // Fold into the quarter cycle around zero, where the series converges fastest.
+    // Fold into the quarter cycle around zero, where the series converges fastest: past a quarter
+    // cycle, sin (2 pi r) = sin (2 pi (sign (r) / 2 - r)). Every step is exact.
     const Lanes r = cycles - ((cycles + roundingShift) - roundingShift);
-    const Lanes folded = select (r > 0.25, 0.5 - r, select (r < -0.25, -0.5 - r, r));
+    const Lanes excess = positivePart (2.0 * magnitude (r) - 0.5);
+    const Lanes folded = r - withSignOf (excess, r);
     const Lanes x = folded * twoPi;
     return x * polynomial (x * x, sineSeries);
 }
@@ -154,19 +172,27 @@ template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
 
 [[gnu::always_inline]] inline Double8 hyperbolicTangent (Double8 y) noexcept
 {
-    auto twice = 2.0 * y;
-    twice = select (twice > tanhArgumentLimit, Double8 {} + tanhArgumentLimit, twice);
-    twice = select (twice < -tanhArgumentLimit, Double8 {} - tanhArgumentLimit, twice);
-    return 1.0 - 2.0 / (exponential (twice) + 1.0);
+    // Clamped a register at a time (see positivePart).
+    DoublePair twice[sizeof (Double8) / sizeof (DoublePair)];
+    std::memcpy (twice, &y, sizeof (y));
+    for (auto& pair : twice)
+    {
+        pair = 2.0 * pair;
+        pair = pair > tanhArgumentLimit ? DoublePair {} + tanhArgumentLimit : pair;
+        pair = pair < -tanhArgumentLimit ? DoublePair {} - tanhArgumentLimit : pair;
+    }
+    Double8 clamped;
+    std::memcpy (&clamped, twice, sizeof (clamped));
+    return 1.0 - 2.0 / (exponential (clamped) + 1.0);
 }
 
 /** The low band's half-wave (v + 1) / 2, never below 0; the high band's is that of -v. */
 Float8 halfWave (Float8 v) noexcept
 {
-    const auto h = (v + 1.0f) * 0.5f;
-    return select (h < 0.0f, Float8 {}, h);
+    return positivePart ((v + 1.0f) * 0.5f);
 }
 
+/** The unwrapped phase n samples on, glideSum being the rate glide's sum for n (see glideSum). */
 template <typename Lanes>
 Lanes phaseAfter (double phase, double targetIncrement, double glideDistance, Lanes n,
                   Lanes glideSum) noexcept
@@ -451,7 +477,7 @@ void HarmonicTremolo::computeInput (SubBlock& block, int paddedSamples) noexcept
     for (int start = 0; start < paddedSamples; start += groupSize)
     {
         // Lanes: channel 0's four samples, then channel 1's, each with its sample's curve.
-        Double8 x, g, b, o, k, on;
+        Double8 x, g, b, o, k;
         for (int lane = 0; lane < 2 * groupSize; ++lane)
         {
             const auto i = start + lane % groupSize;
@@ -460,10 +486,12 @@ void HarmonicTremolo::computeInput (SubBlock& block, int paddedSamples) noexcept
             b[lane] = bias[i];
             o[lane] = offset[i];
             k[lane] = normaliser[i];
-            on[lane] = block.drive[i] > 0.0f ? 1.0 : 0.0;
         }
 
-        const auto driven = select (on > 0.0, (hyperbolicTangent (x * g + b) - o) * k, x);
+        auto driven = (hyperbolicTangent (x * g + b) - o) * k;
+        for (int lane = 0; lane < 2 * groupSize; ++lane)
+            if (! (block.drive[start + lane % groupSize] > 0.0f))
+                driven[lane] = x[lane];
         for (int sample = 0; sample < groupSize; ++sample)
             block.input[start + sample] = DoublePair { driven[sample], driven[groupSize + sample] };
     }

@@ -33,8 +33,8 @@ struct BiquadSection
     double process (double x, int channel) noexcept { return update (x, z1[channel], z2[channel]); }
 };
 
-/** The states of the four sections for both channels as lanes, held in registers while a
-    sub-block runs and written back to the sections after it. */
+/** The states of the four sections with the channels as lanes, taken out of the sections for a
+    sub-block and written back after it. */
 struct CrossoverStates
 {
     DoublePair z1[4], z2[4];
@@ -127,7 +127,7 @@ private:
         float dry[maxChannels][maxSubBlockSize] {}; // the input; zeros for channel 1 of mono
         float depth[maxSubBlockSize], drive[maxSubBlockSize], mix[maxSubBlockSize];
         float lowTrim[maxSubBlockSize], highTrim[maxSubBlockSize];
-        bool driven = false; // some drive amount above 0
+        bool driven = false; // the drive ramp moves or rests above 0
         DoublePair lowGain[maxSubBlockSize], highGain[maxSubBlockSize];
         DoublePair input[maxSubBlockSize]; // the filters' input: dry, or driven
         float wet[maxChannels][maxSubBlockSize];
@@ -136,9 +136,15 @@ private:
     static DriveCurve driveCurveFor (float amount) noexcept;
 
     void advanceOscillator (int numSamples) noexcept;
+
+    /** Steps the three ramps through the sub-block; fills depth, drive, the trims and the mix. */
     void stepRamps (SubBlock& block, int numSamples, int paddedSamples, float wetStart,
                     float wetEnd) noexcept;
+
+    /** The oscillator's band gains for every sample of the sub-block. */
     void computeBandGains (SubBlock& block, int numChannels, int paddedSamples) const noexcept;
+
+    /** The filters' input: the dry samples, driven where the drive amount is above 0. */
     void computeInput (SubBlock& block, int paddedSamples) noexcept;
 
     // The rate glide in closed form, so that no sample waits for the one before it: after n samples
