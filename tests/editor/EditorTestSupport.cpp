@@ -3,7 +3,9 @@
 // first opened in.
 #include "editor/EditorTestSupport.h"
 
+#if JUCE_LINUX || JUCE_BSD
 #include <dlfcn.h>
+#endif
 
 namespace quillmere::test
 {
@@ -22,19 +24,18 @@ private:
 
 [[maybe_unused]] auto* const scratchHome = testing::AddGlobalTestEnvironment (new ScratchHome);
 
-int ignoreError (void*, void*)
-{
-    return 0;
-}
 } // namespace
 
 void ignoreXErrors()
 {
+#if JUCE_LINUX || JUCE_BSD
     // JUCE loads Xlib at run time; the handler is set in that same library.
     using Handler = int (*) (void*, void*);
+    const Handler ignoreError = [] (void*, void*) { return 0; };
     if (auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
         if (auto* setHandler = reinterpret_cast<Handler (*) (Handler)> (dlsym (xlib, "XSetErrorHandler")))
             setHandler (ignoreError);
+#endif
 }
 
 } // namespace quillmere::test
