@@ -42,9 +42,7 @@ constexpr int maxBaseGroups =
     that integer in the low bits of the sum. */
 constexpr double roundingShift = 6755399441055744.0;
 constexpr double ln2 = 0.6931471805599453;
-constexpr double inverseLn2 = 1.4426950408889634;
-constexpr double ln2High = 6.93147180369123816490e-01; // ln 2 split so that n * ln2High is exact
-constexpr double ln2Low = 1.90821492927058770002e-10;
+constexpr double log2E = 1.4426950408889634;
 constexpr double tanhArgumentLimit = 40.0;             // beyond |2 y| = 40, tanh y is +-1 in 64 bits
 constexpr int doubleExponentShift = 52;                // bit position of the exponent in a 64-bit float
 constexpr int floatExponentShift = 23;                 // and in a 32-bit float
@@ -93,22 +91,26 @@ constexpr auto sineSeries = []
     return coefficients;
 }();
 
-/** Coefficients of atanh s / s in powers of s^2: 1, 1/3, ... 1/15. To s^15 the logarithm is within
-    4e-14 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
-constexpr auto atanhSeries = []
+/** Coefficients of 2 atanh (s) / (s ln 2) in powers of s^2: log2 m for s = (m - 1) / (m + 1). To
+    s^15 the series is within 4e-14 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
+constexpr auto log2Series = []
 {
     std::array<double, 8> coefficients {};
     for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = 1.0 / static_cast<double> (2 * k + 1);
+        coefficients[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
     return coefficients;
 }();
 
-/** Taylor coefficients of e^r: to r^11 the series is within 7e-15 for |r| <= ln 2 / 2. */
-constexpr auto exponentialSeries = []
+/** Taylor coefficients of 2^r = e^(r ln 2): to r^11 the series is within 7e-15 for |r| <= 1/2. */
+constexpr auto exp2Series = []
 {
     std::array<double, 12> coefficients {};
+    auto power = 1.0;
     for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = 1.0 / factorial (static_cast<int> (k));
+    {
+        coefficients[k] = power / factorial (static_cast<int> (k));
+        power *= ln2;
+    }
     return coefficients;
 }();
 
@@ -146,27 +148,26 @@ template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
     return x * polynomial (x * x, sineSeries);
 }
 
-/** Natural logarithm of positive normal 32-bit floats, in 64 bits. */
-[[gnu::always_inline]] inline Double8 logarithm (Float8 value) noexcept
+/** log2 of positive normal 32-bit floats, in 64 bits. */
+[[gnu::always_inline]] inline Double8 logarithm2 (Float8 value) noexcept
 {
-    // value = 2^e m with m in [sqrt 1/2, sqrt 2), and ln m = 2 atanh s for s = (m - 1) / (m + 1).
-    // Counting the exponent from sqrt 1/2 gives e and m straight from the bits.
+    // value = 2^e m with m in [sqrt 1/2, sqrt 2); counting the exponent from sqrt 1/2 gives e and m
+    // straight from the bits.
     const auto bits = bitCast<Int32x8> (value);
     const auto exponent = (bits - floatSqrtHalfBits) >> floatExponentShift;
     const auto m =
         __builtin_convertvector(bitCast<Float8> (bits - (exponent << floatExponentShift)), Double8);
     const auto s = (m - 1.0) / (m + 1.0);
-    return __builtin_convertvector(exponent, Double8) * ln2 + 2.0 * s * polynomial (s * s, atanhSeries);
+    return __builtin_convertvector(exponent, Double8) + s * polynomial (s * s, log2Series);
 }
 
-/** e^t for |t| < 700. */
-[[gnu::always_inline]] inline Double8 exponential (Double8 t) noexcept
+/** 2^t for |t| < 1000. */
+[[gnu::always_inline]] inline Double8 exponential2 (Double8 t) noexcept
 {
-    // e^t = 2^n e^r with n the nearest integer to t / ln 2; the shifted sum holds n in its low bits.
-    const auto shifted = t * inverseLn2 + roundingShift;
-    const auto n = shifted - roundingShift;
-    const auto r = (t - n * ln2High) - n * ln2Low;
-    return bitCast<Double8> (bitCast<UInt64x8> (polynomial (r, exponentialSeries))
+    // 2^t = 2^n 2^r with n the nearest integer to t; the shifted sum holds n in its low bits.
+    const auto shifted = t + roundingShift;
+    const auto r = t - (shifted - roundingShift);
+    return bitCast<Double8> (bitCast<UInt64x8> (polynomial (r, exp2Series))
                              + (bitCast<UInt64x8> (shifted) << doubleExponentShift));
 }
 
@@ -183,7 +184,7 @@ template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
     }
     Double8 clamped;
     std::memcpy (&clamped, twice, sizeof (clamped));
-    return 1.0 - 2.0 / (exponential (clamped) + 1.0);
+    return 1.0 - 2.0 / (exponential2 (clamped * log2E) + 1.0);
 }
 
 /** The low band's half-wave (v + 1) / 2, never below 0; the high band's is that of -v. */
@@ -417,18 +418,18 @@ void HarmonicTremolo::computeBandGains (SubBlock& block, int numChannels, int pa
 
     Double8 exponents[maxBaseGroups];
     for (int g = 0; g < numGroups; ++g)
-        exponents[g] = logarithm (bases[g]) * static_cast<double> (gainCurveExponent);
+        exponents[g] = logarithm2 (bases[g]) * static_cast<double> (gainCurveExponent);
 
-    // A base of 0 comes out as e^-141 (its logarithm reads as 2^-127), which is 0 in 32 bits.
+    // A base of 0 comes out as 2^-203 (its logarithm reads as -127), which is 0 in 32 bits.
     Float8 powers[maxBaseGroups];
     for (int g = 0; g < numGroups; ++g)
-        powers[g] = __builtin_convertvector(exponential (exponents[g]), Float8);
+        powers[g] = __builtin_convertvector(exponential2 (exponents[g]), Float8);
 
     for (int start = 0, g = 0; start < paddedSamples; start += groupSize)
     {
-        Float8 depthLanes;
-        for (int lane = 0; lane < 2 * groupSize; ++lane)
-            depthLanes[lane] = block.depth[start + lane % groupSize];
+        Float4 depth;
+        std::memcpy (&depth, block.depth + start, sizeof (depth));
+        const auto depthLanes = __builtin_shufflevector (depth, depth, 0, 1, 2, 3, 0, 1, 2, 3);
 
         // 1 - power * depth in 32 bits.
         if (perChannel)
