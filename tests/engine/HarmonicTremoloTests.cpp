@@ -310,17 +310,23 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
 {
     // Below what a 24-bit file can hold for a full-scale signal.
     constexpr double tolerance = 2.0e-7;
-    constexpr int seconds = 60;
-    constexpr int samplesPerChange = 2400; // new targets every 50 ms, inside the 30 ms ramps' reach
+    constexpr int seconds = 30;
+    constexpr double secondsPerChange = 0.05; // the 30 ms ramps move, then rest
 
-    for (const auto channels : { 2, 1 })
+    struct Case
+    {
+        double rate;
+        int channels;
+    };
+    for (const auto [rate, channels] :
+         { Case { 48000.0, 2 }, Case { 48000.0, 1 }, Case { 44100.0, 2 }, Case { 96000.0, 2 } })
     {
         HarmonicTremolo engine;
         test::ReferenceTremolo reference;
-        engine.prepare (sampleRate);
-        reference.prepare (sampleRate);
+        engine.prepare (rate);
+        reference.prepare (rate);
 
-        std::mt19937 random (static_cast<unsigned> (channels));
+        std::mt19937 random (static_cast<unsigned> (rate) + static_cast<unsigned> (channels));
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
         const auto maybeZero = [&] { return unit (random) < 0.3f ? 0.0f : unit (random); };
 
@@ -329,7 +335,7 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
         auto wet = 1.0f;
         double largestError = 0.0;
 
-        for (int done = 0, nextChange = 0; done < seconds * static_cast<int> (sampleRate);)
+        for (int done = 0, nextChange = 0; done < seconds * static_cast<int> (rate);)
         {
             if (done >= nextChange)
             {
@@ -337,7 +343,7 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
                 const auto depth = unit (random), balance = 2.0f * unit (random) - 1.0f, drive = maybeZero();
                 const auto shape = maybeZero(), stereo = maybeZero();
                 const auto crossover = 200.0 + 1800.0 * unit (random);
-                const auto rate = (0.5 + 39.5 * unit (random)) / sampleRate;
+                const auto increment = (0.5 + 39.5 * unit (random)) / rate;
                 const auto lockPhase = unit (random) < 0.2f;
                 const auto lockedPhase = static_cast<double> (unit (random));
                 for (auto* e :
@@ -349,14 +355,14 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
                     e->shape = shape;
                     e->stereo = stereo;
                     e->targetCrossover = crossover;
-                    e->targetIncrement = rate;
+                    e->targetIncrement = increment;
                     if (lockPhase)
                     {
-                        e->currentIncrement = rate;
+                        e->currentIncrement = increment;
                         e->phase = lockedPhase;
                     }
                 }
-                nextChange += samplesPerChange;
+                nextChange += static_cast<int> (rate * secondsPerChange);
             }
 
             // Sub-blocks of every length, the wet amount ramping, resting or idle.
@@ -384,9 +390,10 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
             done += count;
         }
 
-        EXPECT_LE (largestError, tolerance) << channels << " channels";
-        EXPECT_NEAR (engine.phase, reference.phase, 1.0e-9) << channels << " channels";
-        RecordProperty (channels == 2 ? "largestErrorStereo" : "largestErrorMono",
+        const auto name = juce::String (rate) + " Hz, " + juce::String (channels) + " channels";
+        EXPECT_LE (largestError, tolerance) << name;
+        EXPECT_NEAR (engine.phase, reference.phase, 1.0e-9) << name;
+        RecordProperty ("largestError " + name.toStdString(),
                         juce::String (largestError, 3, true).toStdString());
     }
 }
