@@ -54,6 +54,21 @@ inline bool haveDisplay()
     return ! juce::Desktop::getInstance().getDisplays().displays.isEmpty();
 }
 
+/** Held by every test that shows a window, for as long as the window is there: the tests share one
+    X server, and a window another test puts on top would end up in a screenshot. */
+class ScreenLock
+{
+public:
+    ScreenLock() { lock.enter(); }
+    ~ScreenLock() { lock.exit(); }
+
+private:
+    juce::InterProcessLock lock {
+        "quillmere-test-screen"
+        + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).retainCharacters ("0123456789")
+    };
+};
+
 /** Keeps X protocol errors from ending the test process: without a window manager, the server
     reports errors that Xlib's default handler treats as fatal. */
 void ignoreXErrors();

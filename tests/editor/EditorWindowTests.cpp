@@ -239,6 +239,7 @@ protected:
         if (! haveDisplay())
             GTEST_SKIP() << "needs an X display";
         ignoreXErrors();
+        screen = std::make_unique<ScreenLock>();
         EditorTest::SetUp();
         editor->addToDesktop (0);
         editor->setVisible (true);
@@ -268,6 +269,13 @@ protected:
         pumpMessages (20);
     }
 
+    void TearDown() override
+    {
+        EditorTest::TearDown();
+        screen.reset();
+    }
+
+    std::unique_ptr<ScreenLock> screen;
     juce::ComponentPeer* peer = nullptr;
 };
 

@@ -21,6 +21,7 @@ ToolRun runHostTool (const juce::StringArray& arguments)
     constexpr int timeoutMs = 300000;
     juce::StringArray command { QUILLMERE_HOST_TOOL, "screenshot", QUILLMERE_VST3_BUNDLE };
     command.addArray (arguments);
+    const ScreenLock screen;
     juce::ChildProcess process;
     if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};
