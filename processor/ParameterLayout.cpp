@@ -25,6 +25,19 @@ template <typename TextFunction> auto fullText (TextFunction textOf)
     return [textOf] (float value, int) { return textOf (value); };
 }
 
+/** Attributes of a continuous parameter: typed text is read as the number it starts with (none
+    reads as 0), which the range then clamps and snaps; "nan" reads as no number, so a typed
+    value can never make a parameter not-a-number. */
+juce::AudioParameterFloatAttributes typed()
+{
+    return juce::AudioParameterFloatAttributes().withValueFromStringFunction (
+        [] (const juce::String& text)
+        {
+            const auto value = text.getFloatValue();
+            return std::isnan (value) ? 0.0f : value;
+        });
+}
+
 std::unique_ptr<juce::AudioParameterFloat> percentage (const char* id, const char* name, float minimum,
                                                        float defaultValue,
                                                        juce::AudioParameterFloatAttributes attributes)
@@ -84,7 +97,6 @@ juce::NormalisableRange<float> crossoverRange()
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    using Attributes = juce::AudioParameterFloatAttributes;
     namespace ids = ParameterIds;
 
     juce::StringArray noteNames;
@@ -98,23 +110,23 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::tremoloOn), "Tremolo", true));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         idOf (ids::tremoloSpeed), "Tremolo Speed", juce::NormalisableRange<float> (0.0f, lastSpeedPosition),
-        4.0f, Attributes().withStringFromValueFunction (fullText (speedText))));
+        4.0f, typed().withStringFromValueFunction (fullText (speedText))));
     layout.add (std::make_unique<juce::AudioParameterChoice> (idOf (ids::tremoloNote), "Tremolo Note",
                                                               noteNames, defaultNoteIndex));
     layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::tremoloSync), "Tremolo Sync", false));
-    layout.add (percentage (ids::tremoloDepth, "Tremolo Depth", 0.0f, 60.0f, Attributes().withLabel ("%")));
+    layout.add (percentage (ids::tremoloDepth, "Tremolo Depth", 0.0f, 60.0f, typed().withLabel ("%")));
     layout.add (percentage (ids::tremoloShape, "Tremolo Shape", 0.0f, 0.0f,
-                            Attributes().withStringFromValueFunction (fullText (shapeText))));
-    layout.add (percentage (ids::tremoloStereo, "Tremolo Stereo", 0.0f, 0.0f, Attributes().withLabel ("%")));
+                            typed().withStringFromValueFunction (fullText (shapeText))));
+    layout.add (percentage (ids::tremoloStereo, "Tremolo Stereo", 0.0f, 0.0f, typed().withLabel ("%")));
     layout.add (percentage (ids::tremoloBalance, "Tremolo Balance", -100.0f, 0.0f,
-                            Attributes().withStringFromValueFunction (fullText (balanceText))));
-    layout.add (percentage (ids::tremoloDrive, "Tremolo Drive", 0.0f, 0.0f, Attributes().withLabel ("%")));
+                            typed().withStringFromValueFunction (fullText (balanceText))));
+    layout.add (percentage (ids::tremoloDrive, "Tremolo Drive", 0.0f, 0.0f, typed().withLabel ("%")));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         idOf (ids::tremoloCrossover), "Tremolo Crossover", crossoverRange(), 900.0f,
-        Attributes().withLabel ("Hz").withStringFromValueFunction (fullText (crossoverText))));
+        typed().withLabel ("Hz").withStringFromValueFunction (fullText (crossoverText))));
     layout.add (std::make_unique<juce::AudioParameterFloat> (
         idOf (ids::outputGain), "Output", juce::NormalisableRange<float> (-12.0f, 12.0f, 0.1f), 0.0f,
-        Attributes().withLabel ("dB")));
+        typed().withLabel ("dB")));
     layout.add (std::make_unique<juce::AudioParameterBool> (idOf (ids::masterBypass), "Bypass", false));
     return layout;
 }

@@ -17,8 +17,12 @@
         }                                                                                                    \
     } while (false)
 
+// JUCE's services, and the objects the targets keep across inputs, live until the process ends and
+// are never destroyed: libFuzzer leaves through exit(), where static destructors would run in an
+// order JUCE's shutdown does not expect.
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    static const auto* services = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (services);
     return 0;
 }

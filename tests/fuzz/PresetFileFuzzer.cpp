@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static quillmere::test::TemporaryHome home;
-    static quillmere::QuillmereEffectsAudioProcessor processor;
+    static const auto& home = *new quillmere::test::TemporaryHome();
+    static auto& processor = *new quillmere::QuillmereEffectsAudioProcessor();
     static const auto file =
         home.folder.getChildFile (juce::String ("fuzzed") + quillmere::presets::presetFileExtension);
     QUILLMERE_FUZZ_CHECK (file.replaceWithData (data, size));

@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static quillmere::QuillmereEffectsAudioProcessor processor;
+    static auto& processor = *new quillmere::QuillmereEffectsAudioProcessor();
     processor.setStateInformation (data, static_cast<int> (size));
 
     for (auto* parameter : processor.getParameters())
