@@ -47,4 +47,12 @@ if(TARGET QuillmereResources)
     target_link_libraries(Quillmere PRIVATE QuillmereResources)
 endif()
 
+# On Windows: the image libraries of cmake/WindowsLibraries.cmake for JUCE's image code, and a
+# version resource in the module (company, product, versions), written by JUCE's own generator from
+# the details above; JUCE adds one to applications only.
+if(WIN32)
+    target_link_libraries(Quillmere PRIVATE QuillmereImageLibraries)
+    _juce_add_resources_rc(Quillmere Quillmere_VST3)
+endif()
+
 set(QUILLMERE_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Quillmere_artefacts/$<CONFIG>/VST3/${QUILLMERE_PRODUCT_NAME}.vst3")

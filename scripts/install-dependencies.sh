@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building and testing the plug-in needs on Debian bookworm (run as root).
+# Installs what building and testing the plug-in needs on Debian bookworm (run as root), and the
+# packages named as arguments.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev ca-certificates
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libasound2-dev ladspa-sdk
     xvfb xauth
+    "$@"
 )
 
 missing=()

@@ -1,7 +1,7 @@
 // The commands of quillmere-host.
 #include "HostCommands.h"
 #include "SimulatedPlayHead.h"
-#include "X11Capture.h"
+#include "WindowCapture.h"
 
 #include <thread>
 #include <unistd.h>
@@ -431,19 +431,6 @@ juce::Point<int> editorSizeFor (int percent)
     return { width, static_cast<int> (std::ceil (width * designHeight / designWidth)) };
 }
 
-double residentMegabytes()
-{
-    constexpr double bytesPerMegabyte = 1024.0 * 1024.0;
-    long pages = 0, resident = 0;
-    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose (statm);
-    }
-    return static_cast<double> (resident) * static_cast<double> (sysconf (_SC_PAGESIZE)) / bytesPerMegabyte;
-}
-
 /** Processes silence on its own thread at about the pace of real time, as a DAW's audio thread
     does while the user opens and closes the editor. */
 class AudioThread
@@ -521,15 +508,13 @@ std::optional<WindowPixels> waitForPaintedWindow (juce::Component& window)
     auto* peer = window.getPeer();
     if (peer == nullptr)
         return std::nullopt;
-    const auto handle =
-        static_cast<unsigned long> (reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()));
 
     WindowPixels previous;
     for (int waited = 0; waited < timeoutMs; waited += pollMs)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs);
         WindowPixels current;
-        current.pixels = x11::capture (handle, current.width, current.height);
+        current.pixels = native::capture (peer->getNativeHandle(), current.width, current.height);
         if (! current.pixels.empty() && ! current.isBlank() && current == previous)
             return current;
         previous = std::move (current);
@@ -565,7 +550,7 @@ juce::Result screenshot (const juce::File& bundle, const ScreenshotOptions& opti
 
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
         return juce::Result::fail ("no X display: run under xvfb-run");
-    x11::ignoreProtocolErrors();
+    native::ignoreProtocolErrors();
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
     if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, instance); loaded.failed())
@@ -587,7 +572,7 @@ juce::Result screenshot (const juce::File& bundle, const ScreenshotOptions& opti
         juce::MessageManager::getInstance()->runDispatchLoopUntil (openMs);
         editor.reset();
         if (i == 0 || i == options.reopenCount - 1)
-            std::printf ("resident memory after opening %d: %.1f MB\n", i + 1, residentMegabytes());
+            std::printf ("resident memory after opening %d: %.1f MB\n", i + 1, native::residentMegabytes());
     }
 
     const auto editor = openEditor (*instance);

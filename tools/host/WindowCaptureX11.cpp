@@ -1,10 +1,13 @@
-// Reading a window's pixels with Xlib.
-#include "X11Capture.h"
+// Reading a window's pixels with Xlib; the memory from /proc.
+#include "WindowCapture.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace quillmere::host::x11
+#include <cstdio>
+#include <unistd.h>
+
+namespace quillmere::host::native
 {
 
 namespace
@@ -32,8 +35,9 @@ void ignoreProtocolErrors()
     XSetErrorHandler (ignoreError);
 }
 
-std::vector<std::uint32_t> capture (unsigned long window, int& width, int& height)
+std::vector<std::uint32_t> capture (void* handle, int& width, int& height)
 {
+    const auto window = static_cast<Window> (reinterpret_cast<std::uintptr_t> (handle));
     width = height = 0;
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
@@ -69,4 +73,17 @@ std::vector<std::uint32_t> capture (unsigned long window, int& width, int& heigh
     return pixels;
 }
 
-} // namespace quillmere::host::x11
+double residentMegabytes()
+{
+    constexpr double bytesPerMegabyte = 1024.0 * 1024.0;
+    long pages = 0, resident = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+    return static_cast<double> (resident) * static_cast<double> (sysconf (_SC_PAGESIZE)) / bytesPerMegabyte;
+}
+
+} // namespace quillmere::host::native

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Cross-builds the plug-in for 64-bit Windows with MinGW-w64 and proves it under Wine.
+#   build-windows/              the bundle "Quillmere Zivozodi Zudarav.vst3", quillmere-host.exe and
+#                               the application-data check (Release)
+#   build-windows/third-party/  libpng and libjpeg-turbo, built from Debian's source packages
+#   build-windows/linux/        the same sources built for Linux, to compare with
+#   build-windows/wine/         the Wine prefix (nothing lands in the user's home)
+# Checks: the module's exports, version resource and imports; info, render and the state block under
+# Wine against the Linux build; the files the plug-in keeps in %APPDATA%\Quillmere DSP; the editor
+# under Wine and Xvfb, saved as out/windows/editor-100.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build-windows
+out=$root/out/windows
+product="Quillmere Zivozodi Zudarav"
+mingw=/usr/x86_64-w64-mingw32
+python=/usr/bin/python3 # Debian's, with python3-pefile
+
+bash scripts/install-dependencies.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev \
+    python3-pefile
+
+windows_build=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsToolchain.cmake"
+    -DQUILLMERE_WINDOWS_PREFIX="$build/third-party/prefix")
+
+# Debian's JUCE uses the system's libpng and libjpeg: build Windows ones, static, from Debian's own
+# source packages (fetched with an apt configuration of their own, kept in the build folder).
+build_third_party() {
+    local dir=$build/third-party
+    [ -f "$dir/prefix/include/jpegint.h" ] && return
+    rm -rf "$dir"
+    mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/src"
+    echo "deb-src http://deb.debian.org/debian bookworm main" > "$dir/apt/sources.list"
+    local apt=(-o Dir::Etc::SourceList="$dir/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+        -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache" -o APT::Sandbox::User=root)
+    apt-get "${apt[@]}" update -qq
+    (cd "$dir/src" && apt-get "${apt[@]}" source -qq libpng1.6 libjpeg-turbo > "$dir/src/source.log")
+
+    cmake -S "$dir"/src/libpng1.6-*/ -B "$dir/build/libpng" "${windows_build[@]}" -DCMAKE_INSTALL_PREFIX="$dir/prefix" \
+        -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+        -DZLIB_LIBRARY="$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw/include" > /dev/null
+    cmake --build "$dir/build/libpng" --target install > /dev/null
+    cmake -S "$dir"/src/libjpeg-turbo-*/ -B "$dir/build/libjpeg" "${windows_build[@]}" -DCMAKE_INSTALL_PREFIX="$dir/prefix" \
+        -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -Wno-dev > /dev/null
+    cmake --build "$dir/build/libjpeg" --target install > /dev/null
+
+    # jconfig.h leaves out its boolean type once <windows.h> has declared one, but JUCE reads the
+    # library's headers inside a namespace of its own and needs it there. JUCE's JPEG code also
+    # includes jpegint.h, which the install leaves out.
+    sed -i '/#ifndef __RPCNDR_H__/,/#endif/{/typedef unsigned char boolean;/!d}' "$dir/prefix/include/jconfig.h"
+    cp "$dir"/src/libjpeg-turbo-*/jpegint.h "$dir/prefix/include/"
+}
+
+echo "== building for Windows in $build"
+start=$SECONDS
+build_third_party
+cmake -S . -B "$build" "${windows_build[@]}" -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
+    -DQUILLMERE_BUILD_TESTS=OFF > /dev/null
+cmake --build "$build" --target Quillmere_VST3 QuillmereHost QuillmereAppDataCheck
+echo "== building for Linux in $build/linux"
+cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_BUILD_TESTS=OFF > /dev/null
+cmake --build "$build/linux" --target Quillmere_VST3 QuillmereHost
+echo "== built in $((SECONDS - start)) s"
+
+# JUCE's hosting on Windows loads the module file inside the bundle.
+module="$build/Quillmere_artefacts/Release/VST3/$product.vst3/Contents/x86_64-win/$product.vst3"
+host_windows=$build/tools/host/QuillmereHost_artefacts/Release/quillmere-host.exe
+bundle_linux="$build/linux/Quillmere_artefacts/Release/VST3/$product.vst3"
+host_linux=$build/linux/tools/host/QuillmereHost_artefacts/Release/quillmere-host
+
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX" ] || wineboot -i > /dev/null 2>&1
+rm -rf "$out"
+mkdir -p "$out"
+
+# Wine sees the whole file system as drive Z:.
+windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    printf 'Z:%s' "${path//\//\\}"
+}
+run_windows() {
+    wine "$@" | tr -d '\r'
+}
+same_audio() {
+    "$python" scripts/windows_checks.py same-audio "$1" "$2"
+}
+
+echo "== the module"
+"$python" scripts/windows_checks.py module "$module" "$WINEPREFIX/drive_c/windows/system32"
+
+echo "== info under Wine: the same as on Linux"
+"$host_linux" info "$bundle_linux" > "$out/info-linux.txt"
+run_windows "$host_windows" info "$(windows_path "$module")" > "$out/info-windows.txt"
+cat "$out/info-windows.txt"
+grep -qx "parameters: 13" "$out/info-windows.txt" # the twelve and the program list JUCE's wrapper adds
+grep -qx "parameter 11: Bypass | unit:  | default: Off | current: Off" "$out/info-windows.txt"
+diff "$out/info-linux.txt" "$out/info-windows.txt"
+
+echo "== render and state under Wine: the same audio and the same state block as on Linux"
+python3 tools/demo/make_demo_loop.py "$out/in.wav"
+settings=(--bpm 110 --playing --set tremoloSync=1 --set tremoloNote=2 --set tremoloDepth=85 --set tremoloShape=35
+    --set tremoloStereo=40 --set tremoloDrive=30 --set tremoloCrossover=700)
+"$host_linux" render "$bundle_linux" "$out/in.wav" "$out/linux.wav" "${settings[@]}" --save-state "$out/linux.state"
+run_windows "$host_windows" render "$(windows_path "$module")" "$(windows_path "$out/in.wav")" \
+    "$(windows_path "$out/windows.wav")" "${settings[@]}" --save-state "$(windows_path "$out/windows.state")"
+same_audio "$out/linux.wav" "$out/windows.wav"
+cmp "$out/linux.state" "$out/windows.state"
+
+# Each build loads the other's state block, renders with it and gives back the same bytes.
+run_windows "$host_windows" render "$(windows_path "$module")" "$(windows_path "$out/in.wav")" \
+    "$(windows_path "$out/windows-from-linux.wav")" --bpm 110 --playing \
+    --load-state "$(windows_path "$out/linux.state")" --save-state "$(windows_path "$out/windows-from-linux.state")"
+"$host_linux" render "$bundle_linux" "$out/in.wav" "$out/linux-from-windows.wav" --bpm 110 --playing \
+    --load-state "$out/windows.state" --save-state "$out/linux-from-windows.state"
+cmp "$out/linux.state" "$out/windows-from-linux.state"
+cmp "$out/windows.state" "$out/linux-from-windows.state"
+same_audio "$out/linux-from-windows.wav" "$out/windows-from-linux.wav"
+
+echo "== settings, presets and update cache in %APPDATA%\\Quillmere DSP"
+appdata=$(run_windows cmd /c echo %APPDATA%)
+appdata_folder="$WINEPREFIX/drive_c/$(tr '\\' / <<< "${appdata#C:\\}")/Quillmere DSP"
+rm -rf "$appdata_folder"
+run_windows "$build/tests/windows/QuillmereAppDataCheck.exe" | tee "$out/appdata.txt"
+kept=("Settings.xml" "Presets\\Zivozodi Zudarav\\Windows check.quillmere-preset" "update-check.txt")
+for file in "${kept[@]}"; do echo "$appdata\\Quillmere DSP\\$file"; done | diff - "$out/appdata.txt"
+for file in "${kept[@]}"; do [ -f "$appdata_folder/${file//\\//}" ]; done
+
+echo "== the editor under Wine and Xvfb, at the size the settings file in %APPDATA% holds"
+wineserver -w # a GUI program must not join a Wine session started without a display
+xvfb-run -a -s "-screen 0 2560x1440x24" wine "$host_windows" screenshot "$(windows_path "$module")" \
+    "$(windows_path "$out/editor-100.png")" | tr -d '\r' | tee "$out/screenshot.txt"
+# 100 % (without the settings file it opens at 125 % on this screen); JUCE's hosting fits the width to
+# the editor's fixed aspect, on Linux too.
+grep -qx "editor window: 1199 x 580" "$out/screenshot.txt"
+
+echo "== all Windows checks passed; the editor: $out/editor-100.png"

@@ -1,0 +1,67 @@
+// Reading a window's pixels with GDI; the memory from the process's working set.
+#include "WindowCapture.h"
+
+#include <windows.h>
+
+#include <psapi.h> // needs windows.h first
+
+namespace quillmere::host::native
+{
+
+void ignoreProtocolErrors() {}
+
+std::vector<std::uint32_t> capture (void* handle, int& width, int& height)
+{
+    width = height = 0;
+    auto* window = static_cast<HWND> (handle);
+    RECT client {};
+    if (! IsWindowVisible (window) || ! GetClientRect (window, &client))
+        return {};
+
+    // The window's device context shows what the window and its children have drawn.
+    const auto w = static_cast<int> (client.right - client.left);
+    const auto h = static_cast<int> (client.bottom - client.top);
+    auto* source = GetDC (window);
+    auto* memory = CreateCompatibleDC (source);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    auto* bitmap = CreateDIBSection (source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+
+    std::vector<std::uint32_t> pixels;
+    if (bitmap != nullptr)
+    {
+        auto* previous = SelectObject (memory, bitmap);
+        if (BitBlt (memory, 0, 0, w, h, source, 0, 0, SRCCOPY))
+        {
+            constexpr std::uint32_t opaque = 0xff000000u;
+            const auto* rows = static_cast<const std::uint32_t*> (bits); // 0x00RRGGBB
+            pixels.reserve (static_cast<size_t> (w) * static_cast<size_t> (h));
+            for (size_t i = 0; i < static_cast<size_t> (w) * static_cast<size_t> (h); ++i)
+                pixels.push_back (rows[i] | opaque);
+            width = w;
+            height = h;
+        }
+        SelectObject (memory, previous);
+        DeleteObject (bitmap);
+    }
+    DeleteDC (memory);
+    ReleaseDC (window, source);
+    return pixels;
+}
+
+double residentMegabytes()
+{
+    constexpr double bytesPerMegabyte = 1024.0 * 1024.0;
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (! GetProcessMemoryInfo (GetCurrentProcess(), &counters, sizeof (counters)))
+        return 0.0;
+    return static_cast<double> (counters.WorkingSetSize) / bytesPerMegabyte;
+}
+
+} // namespace quillmere::host::native
