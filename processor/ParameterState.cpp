@@ -1,6 +1,8 @@
 // The parameter document: capture, restore and migration.
 #include "processor/ParameterState.h"
 
+#include "services/OutsideText.h"
+
 #include "processor/ParameterLayout.h"
 
 namespace quillmere
@@ -89,7 +91,7 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int versio
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size)
 {
-    return juce::parseXML (juce::String::createStringFromData (data, static_cast<int> (size)));
+    return juce::parseXML (decodeOutsideText (data, size));
 }
 
 std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int size)

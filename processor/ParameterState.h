@@ -39,8 +39,8 @@ void migrateDocument (juce::XmlElement& root, int fromVersion, int toVersion,
                       const StateMigration& migration);
 
 /** Parses XML from bytes that came from outside (a preset file, a host's state). The bytes are
-    decoded first (UTF-8, UTF-16 with a byte-order mark, otherwise Windows-1252): the framework's
-    parser walks raw bytes as UTF-8 and reads past the end of an invalid sequence. */
+    decoded first (decodeOutsideText): the framework's parser walks raw bytes as UTF-8 and reads
+    past the end of an invalid sequence. */
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size);
 
 /** The document inside a host state block (the framework's binary form: magic number, text

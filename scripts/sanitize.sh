@@ -13,7 +13,7 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_SANITIZERS=address,undefined > /dev/null
     cmake --build build-asan
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/ubsan-suppressions.txt" \
-        ctest --test-dir build-asan --output-on-failure --timeout 900
+        xvfb-run -a -s "-screen 0 2560x1440x24" ctest --test-dir build-asan --output-on-failure --timeout 900
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then

@@ -1,6 +1,8 @@
 // The once-a-day update check.
 #include "services/UpdateCheck.h"
 
+#include "services/OutsideText.h"
+
 #ifndef QUILLMERE_WEBSITE_URL
 #error "QUILLMERE_WEBSITE_URL must be set by the build"
 #endif
@@ -113,7 +115,9 @@ void UpdateCheck::startOnce()
 
 bool UpdateCheck::readCachedVersions (juce::int64 nowMs, juce::String& text) const
 {
-    const auto contents = cacheFile.loadFileAsString();
+    juce::MemoryBlock bytes;
+    cacheFile.loadFileAsData (bytes);
+    const auto contents = decodeOutsideText (bytes.getData(), bytes.getSize());
     const auto time = contents.upToFirstOccurrenceOf ("\n", false, false).getLargeIntValue();
     text = contents.fromFirstOccurrenceOf ("\n", false, false);
     // Unsigned, so a time in the future counts as stale.
@@ -143,9 +147,7 @@ juce::String UpdateCheck::downloadVersions()
         // Only the first characters are used, so no more than they can take is read.
         juce::MemoryBlock bytes;
         stream.readIntoMemoryBlock (bytes, maximumTextLength * maximumBytesPerCharacter);
-        // Bytes that are not valid UTF-8 are read as Windows-1252 rather than trusted.
-        text = juce::String::createStringFromData (bytes.getData(), static_cast<int> (bytes.getSize()))
-                   .substring (0, maximumTextLength);
+        text = decodeOutsideText (bytes.getData(), bytes.getSize()).substring (0, maximumTextLength);
     }
 
     {

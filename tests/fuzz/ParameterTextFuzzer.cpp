@@ -2,6 +2,8 @@
 // whatever the text, the parameter ends up at a legal value within its range.
 #include "FuzzSupport.h"
 
+#include "services/OutsideText.h"
+
 #include "processor/PluginProcessor.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -12,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto& parameters = processor.getParameters();
     auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[data[0] % parameters.size()]);
-    const auto text = juce::String::createStringFromData (data + 1, static_cast<int> (size - 1));
+    const auto text = quillmere::decodeOutsideText (data + 1, size - 1);
 
     const auto normalised = parameter->getValueForText (text);
     QUILLMERE_FUZZ_CHECK (std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f);

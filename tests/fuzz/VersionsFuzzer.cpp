@@ -2,11 +2,13 @@
 // comparison of two versions is never true both ways.
 #include "FuzzSupport.h"
 
+#include "services/OutsideText.h"
+
 #include "services/UpdateCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::createStringFromData (data, static_cast<int> (size));
+    const auto text = quillmere::decodeOutsideText (data, size);
     const auto version = quillmere::findLatestVersion (text, "Quillmere Zivozodi Zudarav");
     QUILLMERE_FUZZ_CHECK (version.isEmpty()
                           || (version.containsOnly ("0123456789.") && version.containsAnyOf ("0123456789")));
