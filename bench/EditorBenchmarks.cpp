@@ -2,13 +2,14 @@
 // (cold, before the artwork is decoded, and warm), the memory the decoded artwork takes, and the
 // CPU an open, idle editor uses. Run under an X server for the idle figure:
 //   xvfb-run -a -s "-screen 0 2560x1440x24" build/bench/QuillmereEditorBenchmarks 100 100 150 150
-// Each argument is a window size in percent; the first run in the process decodes the artwork.
+// Each argument is a window size in percent; the first run in the process decodes the artwork, and
+// the first size is measured once more after a while with no editor open.
 #include <sys/resource.h>
 
 #include <BinaryData.h>
 
 #include "editor/PluginEditor.h"
-#include "tools/host/X11Capture.h"
+#include "tools/host/WindowCapture.h"
 
 namespace
 {
@@ -69,7 +70,7 @@ double idleCpuPercent (juce::Component& window)
 
 void measureIdleCpu (quillmere::QuillmereEffectsAudioProcessor& processor)
 {
-    quillmere::host::x11::ignoreProtocolErrors();
+    quillmere::host::native::ignoreProtocolErrors();
 
     // The message loop of this program polls on its own; an empty window shows what that costs.
     juce::Component empty;
@@ -97,6 +98,15 @@ int main (int argc, char* argv[])
 
         for (int i = 1; i < argc; ++i)
             measureFirstPaint (processor, juce::String (argv[i]).getIntValue());
+
+        // Long enough for the image cache to let go of images nobody holds.
+        constexpr int closedMs = 8000;
+        if (argc > 1)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (closedMs);
+            std::printf ("after %d s with no editor open:\n", closedMs / 1000);
+            measureFirstPaint (processor, juce::String (argv[1]).getIntValue());
+        }
         std::printf ("decoded artwork: %.1f MB\n", artworkMegabytes());
 
         if (! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
