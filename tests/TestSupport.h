@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TemporaryHome.h"
 #include "processor/PluginProcessor.h"
 #include "tools/host/SimulatedPlayHead.h"
 
@@ -77,35 +78,26 @@ makePreparedProcessor (double sampleRate = 48000.0, int channels = 2, int blockS
     return processor;
 }
 
-/** Points HOME at a new empty folder for the life of the object, so the user's folders
-    (~/.config and below) are never touched. */
-class TemporaryHome
+/** What quillmere-host printed (stdout and stderr) and how it exited. */
+struct ToolResult
 {
-public:
-    TemporaryHome()
-    {
-        folder.createDirectory();
-        if (const auto* home = std::getenv ("HOME"))
-            previousHome = home;
-        if (const auto* config = std::getenv ("XDG_CONFIG_HOME"))
-            previousConfig = config;
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        unsetenv ("XDG_CONFIG_HOME");
-    }
-
-    ~TemporaryHome()
-    {
-        setenv ("HOME", previousHome.c_str(), 1);
-        if (! previousConfig.empty())
-            setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
-        folder.deleteRecursively();
-    }
-
-    const juce::File folder = juce::File::createTempFile ("quillmere-home");
-
-private:
-    std::string previousHome, previousConfig;
+    int exitCode = -1;
+    juce::String output;
 };
+
+/** Runs the built host tool with the given arguments and waits for it. */
+inline ToolResult runTool (const juce::StringArray& arguments)
+{
+    constexpr int timeoutMs = 300000;
+    juce::StringArray command { QUILLMERE_HOST_TOOL };
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+    const auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (timeoutMs);
+    return { static_cast<int> (process.getExitCode()), output };
+}
 
 /** Runs the message loop for a while, so asynchronous updates are delivered. */
 inline void pumpMessages (int milliseconds = 50)

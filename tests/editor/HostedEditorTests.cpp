@@ -10,24 +10,13 @@ namespace
 {
 using namespace test;
 
-struct ToolRun
+/** The host tool's screenshot command, taking its turn on the shared X server. */
+ToolResult runHostTool (const juce::StringArray& arguments)
 {
-    int exitCode = -1;
-    juce::String output;
-};
-
-ToolRun runHostTool (const juce::StringArray& arguments)
-{
-    constexpr int timeoutMs = 300000;
-    juce::StringArray command { QUILLMERE_HOST_TOOL, "screenshot", QUILLMERE_VST3_BUNDLE };
+    juce::StringArray command { "screenshot", QUILLMERE_VST3_BUNDLE };
     command.addArray (arguments);
     const ScreenLock screen;
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (timeoutMs);
-    return { static_cast<int> (process.getExitCode()), output };
+    return runTool (command);
 }
 
 /** Luminance averaged over a grid of cells. */

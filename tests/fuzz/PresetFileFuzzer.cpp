@@ -2,8 +2,9 @@
 // either succeeds with every parameter in range or fails and changes nothing.
 #include "FuzzSupport.h"
 
-#include "TestSupport.h"
+#include "TemporaryHome.h"
 #include "presets/PresetFiles.h"
+#include "processor/PluginProcessor.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

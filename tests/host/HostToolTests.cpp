@@ -11,25 +11,6 @@ namespace
 {
 using namespace test;
 
-struct ToolResult
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-ToolResult runTool (const juce::StringArray& arguments)
-{
-    juce::StringArray command { QUILLMERE_HOST_TOOL };
-    command.addArray (arguments);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    const auto output = process.readAllProcessOutput();
-    constexpr int timeoutMs = 120000;
-    process.waitForProcessToFinish (timeoutMs);
-    return { static_cast<int> (process.getExitCode()), output };
-}
-
 const juce::String bundlePath { QUILLMERE_VST3_BUNDLE };
 
 class HostTool : public testing::Test
