@@ -15,7 +15,7 @@ build=$root/build-windows
 out=$root/out/windows
 product="Quillmere Zivozodi Zudarav"
 mingw=/usr/x86_64-w64-mingw32
-python=/usr/bin/python3 # Debian's, with python3-pefile
+python=/usr/bin/python3 # Debian's, which has python3-pefile
 
 bash scripts/install-dependencies.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev \
     python3-pefile
@@ -94,11 +94,10 @@ echo "== info under Wine: the same as on Linux"
 run_windows "$host_windows" info "$(windows_path "$module")" > "$out/info-windows.txt"
 cat "$out/info-windows.txt"
 grep -qx "parameters: 13" "$out/info-windows.txt" # the twelve and the program list JUCE's wrapper adds
-grep -qx "parameter 11: Bypass | unit:  | default: Off | current: Off" "$out/info-windows.txt"
 diff "$out/info-linux.txt" "$out/info-windows.txt"
 
 echo "== render and state under Wine: the same audio and the same state block as on Linux"
-python3 tools/demo/make_demo_loop.py "$out/in.wav"
+"$python" tools/demo/make_demo_loop.py "$out/in.wav"
 settings=(--bpm 110 --playing --set tremoloSync=1 --set tremoloNote=2 --set tremoloDepth=85 --set tremoloShape=35
     --set tremoloStereo=40 --set tremoloDrive=30 --set tremoloCrossover=700)
 "$host_linux" render "$bundle_linux" "$out/in.wav" "$out/linux.wav" "${settings[@]}" --save-state "$out/linux.state"
