@@ -14,6 +14,7 @@ namespace quillmere
 namespace
 {
 constexpr const char* serialNumber = "SERIAL ZRV00022";
+constexpr const char* versionMenuHeader = "Version 1.2.0 (ZRV00022)";
 const juce::Rectangle<int> serialLegendArea { 74, 71, 300, 20 };
 const juce::Rectangle<int> updateNoticeArea { 74, 93, 230, 42 }; // right under the serial number
 
@@ -163,6 +164,7 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
     , serialLegend (serialNumber, lookAndFeel.typeface)
     , updateNotice (processorToEdit.getUpdateCheck(), lookAndFeel.typeface)
     , tooltipWindow (this, tooltipDelayMs)
+    , presetBar (processorToEdit.presetManager, lookAndFeel.typeface)
 {
     auto& parameters = processor.parameters;
 
@@ -251,12 +253,33 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
     updateNotice.setBounds (updateNoticeArea);
     faceplate.addAndMakeVisible (updateNotice);
 
+    presetBar.setBounds (0, 0, juce::roundToInt (layout.width), presetBarHeight);
+    presetBar.menuHeaderText = versionMenuHeader;
+    presetBar.tips.push_back ({ "Click IN or POWER", "Switches both together" });
+    presetBar.helpGroups.push_back (
+        { "Tremolo",
+          { { "SPEED", "How fast it pulses; with SYNC on, a note value locked to the session tempo." },
+            { "DEPTH", "How deep the pulse is." },
+            { "SHAPE", "From a smooth sine through a triangle to a choppy square." },
+            { "CROSSOVER", "Harmonic tremolo splits the sound into lows and highs that pulse in turn; this "
+                           "sets where they split." },
+            { "BALANCE", "Leans the sound toward the bass or the treble band." },
+            { "DRIVE", "Valve warmth and grit before the tremolo, as in the amp." },
+            { "WIDTH", "Stereo movement of the pulse." } } });
+    presetBar.helpGroups.push_back (
+        { "Output",
+          { { "LEVEL", "Final output level." },
+            { "IN and POWER", "Switch the effect in or out (they move together)." } } });
+    addAndMakeVisible (presetBar);
+
     startTimer (timerPeriodMs);
 
     const auto* mainDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-    applyWindowSize (layout.width, windowAspect(),
-                     initialWindowPercent (sharedSettings().getIntValue (SettingsKeys::windowSize, 0),
-                                           mainDisplay, layout.width));
+    const auto percent = initialWindowPercent (sharedSettings().getIntValue (SettingsKeys::windowSize, 0),
+                                               mainDisplay, layout.width);
+    presetBar.currentScalePercent = percent;
+    presetBar.onSizeChosen = [this] (int chosen) { chooseWindowSize (chosen); };
+    applyWindowSize (layout.width, windowAspect(), percent);
 }
 
 QuillmereEffectsAudioProcessorEditor::~QuillmereEffectsAudioProcessorEditor()
@@ -272,9 +295,11 @@ void QuillmereEffectsAudioProcessorEditor::paint (juce::Graphics& g)
 
 void QuillmereEffectsAudioProcessorEditor::resized()
 {
-    faceplate.setTransform (juce::AffineTransform::scale (
+    const auto scale = juce::AffineTransform::scale (
         static_cast<float> (getWidth()) / layout.width,
-        static_cast<float> (getHeight()) / (layout.height + static_cast<float> (presetBarHeight))));
+        static_cast<float> (getHeight()) / (layout.height + static_cast<float> (presetBarHeight)));
+    faceplate.setTransform (scale);
+    presetBar.setTransform (scale);
 }
 
 float QuillmereEffectsAudioProcessorEditor::windowAspect() const noexcept

@@ -8,6 +8,7 @@
 #include "editor/FaceplateLookAndFeel.h"
 #include "editor/InButton.h"
 #include "editor/PrintedLegend.h"
+#include "presets/PresetBar.h"
 #include "processor/PluginProcessor.h"
 #include "services/UpdateNotice.h"
 
@@ -91,6 +92,7 @@ private:
     PrintedLegend serialLegend;
     UpdateNotice updateNotice;
     juce::TooltipWindow tooltipWindow;
+    presets::PresetBar presetBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEffectsAudioProcessorEditor)
 };

@@ -53,6 +53,7 @@ public:
     bool isParameterLocked (const juce::String& id) const;
 
     juce::String getCurrentName() const;
+    const juce::String& getProductName() const noexcept { return productName; }
     int getCurrentFactoryIndex() const;
     juce::StringArray getLockedParameters() const;
     const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }

@@ -208,8 +208,9 @@ TEST_F (EditorWindow, PaintsTheFaceplateUnderAStripOfBackground)
     const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
     const auto scale = static_cast<float> (editor->getHeight()) / 774.0f;
 
-    EXPECT_EQ (image.getPixelAt (editor->getWidth() / 2, juce::roundToInt (20.0f * scale)).getARGB(),
-               0xFF140D10u);
+    // The strip holds the preset bar, dark beside its controls.
+    EXPECT_EQ (image.getPixelAt (juce::roundToInt (100.0f * scale), juce::roundToInt (20.0f * scale)).getARGB(),
+               0xFF0E0A0Cu);
 
     // The faceplate shows the panel artwork, and the printed serial number in amber.
     juce::Colour darkest = juce::Colours::white, brightest = juce::Colours::black;

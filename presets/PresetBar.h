@@ -1,0 +1,103 @@
+// The strip across the top of the editor: the current preset's name with its modified mark, arrows
+// that step through presets, the list of every preset, saving, the options menu and the help panel.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "presets/PresetManager.h"
+
+namespace quillmere::presets
+{
+
+class PresetBar : public juce::Component, private juce::Timer
+{
+public:
+    /** A mouse gesture and what it does, listed in the help panel. */
+    struct Tip
+    {
+        juce::String gesture, effect;
+    };
+
+    /** A section of the help panel: a title and its (control label, explanation) pairs. */
+    struct HelpGroup
+    {
+        juce::String title;
+        std::vector<std::pair<juce::String, juce::String>> items;
+    };
+
+    enum class Zone
+    {
+        none = 0,
+        previous = 1,
+        name = 2,
+        next = 3,
+        save = 4,
+        options = 5,
+        help = 6
+    };
+
+    class TipsPanel;
+    class HelpText;
+
+    PresetBar (PresetManager& presetManager, juce::Typeface::Ptr typefaceToUse);
+    ~PresetBar() override;
+
+    /** Runs with a percentage when the user picks an editor size in the options menu. */
+    std::function<void (int)> onSizeChosen;
+    int currentScalePercent = 100; // the size ticked in the size menu
+    std::vector<Tip> tips;
+    std::vector<HelpGroup> helpGroups;
+
+    /** The first, disabled item of the options menu; left out when empty. */
+    juce::String menuHeaderText;
+
+    Zone zoneAt (juce::Point<float> position) const;
+
+    /** What the name box shows: the current name in capitals with the modified mark, or a dash. */
+    juce::String nameText() const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    void showPresetMenu();
+    void loadEntry (const PresetEntry& entry);
+    void showOptionsMenu();
+    void showHelp();
+
+    /** The preset list as a menu: a header before each group, item k + 1 for entry k. */
+    juce::PopupMenu createPresetMenu (const std::vector<PresetEntry>& list) const;
+
+    /** The options menu; currentFile is this product's current user preset file, or empty. */
+    juce::PopupMenu createOptionsMenu (const juce::String& currentFile) const;
+
+    void showSaveDialog();
+    void saveAs (const juce::String& name);
+    void confirmDelete (const PresetEntry& entry);
+
+    /** Shows a failure's message; an empty message (a success) shows nothing. */
+    void showProblem (const juce::String& message);
+
+    TipsPanel* getTipsPanel() const noexcept { return tipsPanel.get(); }
+
+    static constexpr int timerPeriodMs = 200;
+
+private:
+    struct Geometry;
+    Geometry geometry() const;
+    juce::Font font (float height, float kerning) const;
+    void timerCallback() override;
+    void optionsMenuChosen (int result, const std::optional<PresetEntry>& current);
+    void showLoadFailure (const PresetEntry& entry);
+    void saveNow (const juce::String& name);
+
+    PresetManager& manager;
+    const juce::Typeface::Ptr typeface;
+    std::unique_ptr<TipsPanel> tipsPanel; // the help panel last opened
+    bool shownModified = false;
+    juce::String shownName;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBar)
+};
+
+} // namespace quillmere::presets
