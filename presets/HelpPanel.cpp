@@ -26,6 +26,10 @@ constexpr float lineSpacing = 3.0f;
 constexpr float unlimitedHeight = 10000000.0f;
 const juce::String gestureSeparator = "   ";
 
+// Text styles: height in the editor's unscaled units, extra kerning factor.
+constexpr PresetBar::FontStyle titleFont { 17.0f, 0.32f }, headingFont { 14.0f, 0.3f },
+    gestureFont { 15.5f, 0.04f }, explanationFont { 15.5f, 0.0f };
+
 // Colours, ARGB.
 constexpr juce::uint32 cardColour = 0xff0e0a0c;
 constexpr juce::uint32 outlineColour = 0xff8c642d; // also the headings and the scroll bar's thumb
@@ -34,10 +38,6 @@ constexpr juce::uint32 accentColour = 0xffeba73a;
 constexpr juce::uint32 bodyColour = 0xffecd6aa;
 constexpr juce::uint32 veilColour = 0x99000000;
 
-juce::Font fontFrom (const juce::Typeface::Ptr& typeface, float height, float kerning)
-{
-    return juce::Font (typeface).withHeight (height).withExtraKerningFactor (kerning);
-}
 } // namespace
 
 PresetBar::HelpText::HelpText (std::vector<Tip> tipsToShow, std::vector<HelpGroup> groupsToShow,
@@ -48,18 +48,13 @@ PresetBar::HelpText::HelpText (std::vector<Tip> tipsToShow, std::vector<HelpGrou
 {
 }
 
-juce::Font PresetBar::HelpText::font (float height, float kerning) const
-{
-    return fontFrom (typeface, height, kerning);
-}
-
 PresetBar::HelpText::HelpRow PresetBar::HelpText::paragraphRow (const juce::String& gesture,
                                                                 const juce::String& meaning,
                                                                 juce::Point<float> at, float width) const
 {
     HelpRow row;
-    row.paragraph.append (gesture + gestureSeparator, font (15.5f, 0.04f), juce::Colour (accentColour));
-    row.paragraph.append (meaning, font (15.5f, 0.0f), juce::Colour (bodyColour));
+    row.paragraph.append (gesture + gestureSeparator, font (gestureFont), juce::Colour (accentColour));
+    row.paragraph.append (meaning, font (explanationFont), juce::Colour (bodyColour));
     row.paragraph.setWordWrap (juce::AttributedString::byWord);
     row.paragraph.setLineSpacing (lineSpacing);
     row.paragraph.setJustification (juce::Justification::topLeft);
@@ -114,7 +109,7 @@ void PresetBar::HelpText::paint (juce::Graphics& g)
     {
         if (row.heading)
         {
-            g.setFont (font (14.0f, 0.3f));
+            g.setFont (font (headingFont));
             g.setColour (juce::Colour (outlineColour));
             g.drawText (row.text, row.area, juce::Justification::centredLeft, true);
             g.setColour (juce::Colour (ruleColour));
@@ -139,11 +134,6 @@ PresetBar::TipsPanel::TipsPanel (std::vector<Tip> tips, std::vector<HelpGroup> g
     viewport.setScrollBarThickness (scrollBarThickness);
     viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (outlineColour));
     addAndMakeVisible (viewport);
-}
-
-juce::Font PresetBar::TipsPanel::font (float height, float kerning) const
-{
-    return fontFrom (typeface, height, kerning);
 }
 
 juce::Rectangle<float> PresetBar::TipsPanel::card() const
@@ -177,7 +167,7 @@ void PresetBar::TipsPanel::paint (juce::Graphics& g)
                             std::max (0.0f, c.getHeight() - outlineThickness), cardCorner, outlineThickness);
 
     g.setColour (juce::Colour (accentColour));
-    g.setFont (font (17.0f, 0.32f));
+    g.setFont (font (titleFont));
     g.drawText ("HELP",
                 juce::Rectangle<float> (titleLeft, titleTop,
                                         std::max (0.0f, c.getWidth() - 2.0f * contentInset), titleHeight),

@@ -30,7 +30,7 @@ public:
     const std::vector<HelpRow>& getRows() const noexcept { return rows; }
 
 private:
-    juce::Font font (float height, float kerning) const;
+    juce::Font font (FontStyle style) const { return makeFont (typeface, style); }
     HelpRow paragraphRow (const juce::String& gesture, const juce::String& meaning, juce::Point<float> at,
                           float width) const;
 
@@ -60,7 +60,7 @@ public:
 
 private:
     juce::Rectangle<float> card() const;
-    juce::Font font (float height, float kerning) const;
+    juce::Font font (FontStyle style) const { return makeFont (typeface, style); }
 
     HelpText page;
     juce::Viewport viewport;

@@ -23,6 +23,10 @@ constexpr float helpAreaFromRight = 52.0f, helpAreaWidth = 40.0f;
 constexpr float ringFromRight = 43.0f, ringSize = 22.0f;
 constexpr float ringInset = 0.7f, questionInsetX = 0.3f, questionInsetY = 0.5f;
 constexpr float boxCorner = 5.0f, lineThickness = 1.4f;
+// Text styles: height in the bar's units, extra kerning factor.
+constexpr PresetBar::FontStyle labelFont { 11.0f, 0.32f }, arrowFont { 19.0f, 0.0f },
+    nameFont { 14.0f, 0.12f }, saveFont { 12.0f, 0.22f }, dotsFont { 18.0f, 0.0f },
+    questionFont { 13.0f, 0.0f };
 constexpr float nameSqueeze = 0.75f; // narrowest horizontal scale of the name before it is shortened
 
 // Colours, ARGB.
@@ -128,9 +132,9 @@ PresetBar::Zone PresetBar::zoneAt (juce::Point<float> position) const
     return Zone::none;
 }
 
-juce::Font PresetBar::font (float height, float kerning) const
+juce::Font PresetBar::makeFont (const juce::Typeface::Ptr& typeface, FontStyle style)
 {
-    return juce::Font (typeface).withHeight (height).withExtraKerningFactor (kerning);
+    return juce::Font (typeface).withHeight (style.height).withExtraKerningFactor (style.kerning);
 }
 
 juce::String PresetBar::nameText() const
@@ -150,7 +154,7 @@ void PresetBar::paint (juce::Graphics& g)
     g.setColour (juce::Colour (ruleColour));
     g.fillRect (0.0f, geo.hb, static_cast<float> (getWidth()), ruleHeight);
 
-    g.setFont (font (11.0f, 0.32f));
+    g.setFont (font (labelFont));
     g.setColour (juce::Colour (labelColour));
     g.drawText ("PRESET", geo.label, juce::Justification::centredRight, true);
 
@@ -159,27 +163,27 @@ void PresetBar::paint (juce::Graphics& g)
     g.setColour (juce::Colour (boxOutline));
     g.drawRoundedRectangle (geo.box.reduced (lineThickness / 2.0f), boxCorner, lineThickness);
 
-    g.setFont (font (19.0f, 0.0f));
+    g.setFont (font (arrowFont));
     g.setColour (shade (accentColour, hovered == Zone::previous));
     g.drawText (previousArrow, geo.previous, juce::Justification::centred, false);
     g.setColour (shade (accentColour, hovered == Zone::next));
     g.drawText (nextArrow, geo.next, juce::Justification::centred, false);
 
-    g.setFont (font (14.0f, 0.12f));
+    g.setFont (font (nameFont));
     g.setColour (shade (nameColour, hovered == Zone::name));
     g.drawFittedText (nameText(), geo.name.toNearestInt(), juce::Justification::centred, 1, nameSqueeze);
 
-    g.setFont (font (12.0f, 0.22f));
+    g.setFont (font (saveFont));
     g.setColour (shade (accentColour, hovered == Zone::save));
     g.drawText ("SAVE", geo.save, juce::Justification::centred, true);
 
-    g.setFont (font (18.0f, 0.0f));
+    g.setFont (font (dotsFont));
     g.setColour (shade (accentColour, hovered == Zone::options));
     g.drawText (optionsDots, geo.options, juce::Justification::centred, false);
 
     g.setColour (shade (accentColour, hovered == Zone::help));
     g.drawEllipse (geo.ring, lineThickness);
-    g.setFont (font (13.0f, 0.0f));
+    g.setFont (font (questionFont));
     g.drawText ("?", geo.question, juce::Justification::centred, false);
 }
 

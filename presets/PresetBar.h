@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 #include "presets/PresetManager.h"
 
 namespace quillmere::presets
@@ -35,6 +37,15 @@ public:
         options = 5,
         help = 6
     };
+
+    /** A text style of the bar and its panel: a height in the bar's units and an extra kerning
+        factor, in the bar's typeface. */
+    struct FontStyle
+    {
+        float height, kerning;
+    };
+
+    static juce::Font makeFont (const juce::Typeface::Ptr& typeface, FontStyle style);
 
     class TipsPanel;
     class HelpText;
@@ -85,7 +96,7 @@ public:
 private:
     struct Geometry;
     Geometry geometry() const;
-    juce::Font font (float height, float kerning) const;
+    juce::Font font (FontStyle style) const { return makeFont (typeface, style); }
     void timerCallback() override;
     void optionsMenuChosen (int result, const std::optional<PresetEntry>& current);
     void showLoadFailure (const PresetEntry& entry);

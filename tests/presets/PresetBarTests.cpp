@@ -52,6 +52,27 @@ TEST_F (PresetBarZones, EdgesAtTheUnscaledSizeAndAt150Percent)
     }
 }
 
+TEST_F (PresetBarZones, TheEditorGivesItsBarTheVersionTipsHelpAndSize)
+{
+    auto& bar = *findAll<presets::PresetBar> (*editor).front();
+    EXPECT_EQ (bar.getName(), "Presets");
+    EXPECT_EQ (bar.menuHeaderText, "Version 1.2.0 (ZRV00022)");
+    ASSERT_EQ (bar.tips.size(), 7u);
+    EXPECT_EQ (bar.tips[6].gesture, "Click IN or POWER");
+    EXPECT_EQ (bar.tips[6].effect, "Switches both together");
+    ASSERT_EQ (bar.helpGroups.size(), 2u);
+    EXPECT_EQ (bar.helpGroups[0].title, "Tremolo");
+    EXPECT_EQ (bar.helpGroups[0].items.size(), 7u);
+    EXPECT_EQ (bar.helpGroups[1].title, "Output");
+    EXPECT_EQ (bar.helpGroups[1].items.back().first, "IN and POWER");
+
+    // The size it ticks is the one the editor opened at; a choice resizes the window and is kept.
+    EXPECT_EQ (bar.currentScalePercent, editor->getWidth() == 1500 ? 125 : 100);
+    bar.onSizeChosen (150);
+    EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), juce::Point<int> (1800, 871));
+    EXPECT_EQ (sharedSettings().getIntValue (SettingsKeys::windowSize), 150);
+}
+
 using PresetBarName = PresetBarTest;
 
 TEST_F (PresetBarName, ModifiedMarkFollowsTheParametersWithinATimerPeriod)
