@@ -61,8 +61,10 @@ inline void pressButton (juce::AlertWindow& window, const juce::String& text)
     ADD_FAILURE() << "no button " << text;
 }
 
-/** Chooses an item of the open popup menu (or its open submenu) by its text. */
-inline bool chooseMenuItem (const juce::String& text)
+/** Chooses an item of the open popup menu (or its open submenu) by its text, then lets the answer
+    arrive. A submenu's item opens the submenu at once; waiting would let the menu follow the
+    pointer, which may rest on another item, and close it again. */
+inline bool chooseMenuItem (const juce::String& text, bool thenWait = true)
 {
     std::function<bool (juce::Component&)> pressIn = [&] (juce::Component& c)
     {
@@ -79,7 +81,8 @@ inline bool chooseMenuItem (const juce::String& text)
     for (int i = desktop.getNumComponents(); --i >= 0;)
         if (pressIn (*desktop.getComponent (i)))
         {
-            pumpMessages (100);
+            if (thenWait)
+                pumpMessages (100);
             return true;
         }
     return false;

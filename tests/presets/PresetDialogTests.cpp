@@ -228,7 +228,7 @@ TEST_F (PresetDialogs, ASizeChosenInTheOptionsMenuIsTickedNextTime)
     std::vector<int> chosen;
     bar->onSizeChosen = [&chosen] (int percent) { chosen.push_back (percent); };
     bar->showOptionsMenu();
-    ASSERT_TRUE (chooseMenuItem ("Size"));
+    ASSERT_TRUE (chooseMenuItem ("Size", false));
     ASSERT_TRUE (chooseMenuItem ("125%"));
     EXPECT_EQ (chosen, std::vector<int> { 125 });
     EXPECT_EQ (bar->currentScalePercent, 125);
