@@ -91,7 +91,14 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int versio
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size)
 {
-    return juce::parseXML (decodeOutsideText (data, size));
+    // The framework's reader loops for ever on a processing instruction followed by text inside an
+    // element; the product writes none after the declaration, so a document holding one is refused.
+    const auto text = decodeOutsideText (data, size);
+    const auto body =
+        text.trimStart().startsWith ("<?xml") ? text.fromFirstOccurrenceOf ("?>", false, false) : text;
+    if (body.contains ("<?"))
+        return {};
+    return juce::parseXML (text);
 }
 
 std::unique_ptr<juce::XmlElement> xmlFromStateBlock (const void* data, int size)

@@ -40,7 +40,8 @@ void migrateDocument (juce::XmlElement& root, int fromVersion, int toVersion,
 
 /** Parses XML from bytes that came from outside (a preset file, a host's state). The bytes are
     decoded first (decodeOutsideText): the framework's parser walks raw bytes as UTF-8 and reads
-    past the end of an invalid sequence. */
+    past the end of an invalid sequence. A processing instruction after the declaration, which the
+    product never writes, makes the document unreadable (the framework's parser can hang on one). */
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size);
 
 /** The document inside a host state block (the framework's binary form: magic number, text

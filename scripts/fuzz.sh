@@ -20,6 +20,6 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     cp -n tests/fuzz/corpus/"$target"/* "$corpus"/ 2> /dev/null || true
     echo "== fuzz_$target for $seconds s"
-    "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+    "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="out/fuzz/$target/" "$corpus" 2>&1 | grep -E "^(stat::number_of_executed_units|stat::new_units_added|==|SUMMARY|broken)" || true
 done

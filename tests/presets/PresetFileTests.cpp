@@ -266,6 +266,7 @@ TEST_F (PresetFiles, AnythingElseIsRefusedAndChangesNothing)
         { "our name with a space", presetText (R"(product="Quillmere Zivozodi Zudarav " name="x")", depth) },
         { "an unknown product", presetText (R"(product="Acme Flanger" name="x")", depth) },
         { "no product", presetText (R"(name="x")", depth) },
+        { "a processing instruction inside an element", "<QuillmerePreset>\r\n<?x?>text</QuillmerePreset>" },
     };
 
     setAwayFromDefaults (parameters);

@@ -213,6 +213,8 @@ TEST_F (HostState, BadBlocksChangeNothing)
         { "a root in another letter case",
           blockFor (R"(<parameters stateVersion="13" preset="Deep Swell" locked="">)"
                     R"(<PARAM id="tremoloDepth" value="20.0"/></parameters>)") },
+        { "a processing instruction inside an element",
+          blockFor (R"(<?xml version="1.0"?><Parameters stateVersion="13"><?x?>text</Parameters>)") },
     };
     for (const auto& c : cases)
     {
