@@ -37,7 +37,6 @@ constexpr juce::uint32 ruleColour = 0xff3c2d1c;
 constexpr juce::uint32 accentColour = 0xffeba73a;
 constexpr juce::uint32 bodyColour = 0xffecd6aa;
 constexpr juce::uint32 veilColour = 0x99000000;
-
 } // namespace
 
 PresetBar::HelpText::HelpText (std::vector<Tip> tipsToShow, std::vector<HelpGroup> groupsToShow,
