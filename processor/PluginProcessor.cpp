@@ -175,9 +175,9 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
 HostTiming QuillmereEffectsAudioProcessor::readHostTiming() const
 {
     HostTiming timing;
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = hostPlayHead->getPosition())
         {
             if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
                 timing.bpm = *bpm;
