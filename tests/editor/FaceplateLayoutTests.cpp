@@ -11,9 +11,9 @@ namespace
 testing::AssertionResult near (const juce::Rectangle<float>& a, const juce::Rectangle<float>& b)
 {
     constexpr float tolerance = 0.001f;
-    if (std::abs (a.getX() - b.getX()) <= tolerance && std::abs (a.getY() - b.getY()) <= tolerance &&
-        std::abs (a.getWidth() - b.getWidth()) <= tolerance &&
-        std::abs (a.getHeight() - b.getHeight()) <= tolerance)
+    if (std::abs (a.getX() - b.getX()) <= tolerance && std::abs (a.getY() - b.getY()) <= tolerance
+        && std::abs (a.getWidth() - b.getWidth()) <= tolerance
+        && std::abs (a.getHeight() - b.getHeight()) <= tolerance)
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << a.toString() << " is not " << b.toString();
 }
@@ -41,9 +41,9 @@ TEST (FaceplateLayout, EmbeddedDocumentHoldsEveryControl)
     EXPECT_EQ (layout.height, 720.0f);
     EXPECT_EQ (layout.assetScale, 2.0f);
 
-    const std::vector<juce::String> order{"tremoloSpeed",     "tremoloDepth",   "tremoloShape",
-                                          "tremoloCrossover", "tremoloBalance", "tremoloDrive",
-                                          "tremoloStereo",    "outputGain"};
+    const std::vector<juce::String> order { "tremoloSpeed",     "tremoloDepth",   "tremoloShape",
+                                            "tremoloCrossover", "tremoloBalance", "tremoloDrive",
+                                            "tremoloStereo",    "outputGain" };
     ASSERT_EQ (layout.knobs.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i)
     {
@@ -98,7 +98,8 @@ TEST (FaceplateLayout, SpeedKnobAndItsNoteScale)
 
 TEST (FaceplateLayout, BalanceTickMarksStayOnTheScale)
 {
-    const auto& balance = knobFor (embeddedLayout(), "tremoloBalance");
+    const auto layout = embeddedLayout();
+    const auto& balance = knobFor (layout, "tremoloBalance");
 
     ASSERT_EQ (balance.labels.size(), 5u);
     EXPECT_EQ (balance.labels[1], juce::Rectangle<float> (511.92f, 503.3f, 0.0f, 0.0f));
@@ -162,7 +163,7 @@ TEST (FaceplateLayout, MissingAndMistypedEntriesReadAsDefaults)
 
 TEST (FaceplateLayout, TextThatIsNotJsonGivesAnEmptyLayout)
 {
-    for (const auto* text : {"", "{ \"width\": 1600, ", "not json", "[1600, 720]"})
+    for (const auto* text : { "", "{ \"width\": 1600, ", "not json", "[1600, 720]" })
     {
         const auto layout = FaceplateLayout::parse (text);
         EXPECT_EQ (layout.width, 0.0f) << text;

@@ -151,8 +151,12 @@ TEST_F (HostedEditor, OpeningAndClosingFiftyTimesWhileAudioRunsNeitherCrashesNor
     ASSERT_GT (first, 0.0) << run.output;
 
     // An editor that stayed behind, or decoded the artwork again, would hold megabytes each time.
+    // AddressSanitizer holds freed memory back on purpose (and its leak checker covers leaks), so
+    // resident memory says nothing in that build.
+#ifndef __SANITIZE_ADDRESS__
     constexpr double allowedGrowthMb = 4.0;
     EXPECT_LT (last - first, allowedGrowthMb) << run.output;
+#endif
     EXPECT_GT (likenessToThePanel (juce::ImageFileFormat::loadFrom (file)), 0.8);
 }
 

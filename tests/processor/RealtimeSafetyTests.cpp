@@ -1,7 +1,9 @@
 // Proof that the audio thread's work allocates nothing and takes no mutex: this test binary counts
 // every global operator new and every pthread mutex lock made while the counting flag is raised
 // on the calling thread.
+#include <cstdlib>
 #include <dlfcn.h>
+#include <new>
 #include <pthread.h>
 
 #include "TestSupport.h"
@@ -21,11 +23,18 @@ struct CountingScope
 };
 } // namespace
 
-void* operator new (std::size_t size)
+// Every form of the global allocation functions is replaced, so that whatever allocates through
+// one form frees through the matching one (the sanitizers check that pairing).
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     if (counting)
         ++allocations;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+    return std::malloc (size == 0 ? 1 : size);
+}
+
+void* operator new (std::size_t size)
+{
+    if (auto* p = operator new (size, std::nothrow))
         return p;
     throw std::bad_alloc();
 }
@@ -33,6 +42,26 @@ void* operator new (std::size_t size)
 void* operator new[] (std::size_t size)
 {
     return operator new (size);
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new (size, std::nothrow);
+}
+
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    if (counting)
+        ++allocations;
+    const auto align = static_cast<std::size_t> (alignment);
+    if (auto* p = std::aligned_alloc (align, (size + align - 1) / align * align))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return operator new (size, alignment);
 }
 
 void operator delete (void* p) noexcept
@@ -51,6 +80,36 @@ void operator delete (void* p, std::size_t) noexcept
 }
 
 void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
 {
     std::free (p);
 }
