@@ -19,6 +19,6 @@ fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_SANITIZERS=thread > /dev/null
     cmake --build build-tsan --target QuillmereTests
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         build-tsan/tests/QuillmereTests --gtest_filter='Stress*'
 fi
