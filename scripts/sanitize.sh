@@ -20,5 +20,5 @@ if [ "$which" = all ] || [ "$which" = tsan ]; then
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMERE_SANITIZERS=thread > /dev/null
     cmake --build build-tsan --target QuillmereTests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-        build-tsan/tests/QuillmereTests --gtest_filter='Stress*'
+        xvfb-run -a -s "-screen 0 2560x1440x24" build-tsan/tests/QuillmereTests --gtest_filter='Stress*'
 fi

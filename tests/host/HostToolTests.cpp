@@ -311,6 +311,7 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
           "cannot read state file" },
         { { "render", bundlePath, in, out, "--preset-file", notAudio.getFullPathName() },
           "not a preset file" },
+        { { "reload", bundlePath, "--times", "many" }, "bad value: --times many" },
     };
     for (const auto& c : cases)
     {
@@ -327,6 +328,29 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
                    "--set", "tremoloCrossover=2000", "--set", "tremoloNote=8" });
     EXPECT_EQ (edges.exitCode, 0) << edges.output;
     EXPECT_TRUE (outFile.existsAsFile());
+}
+
+TEST_F (HostTool, LoadingAndUnloadingAHundredTimesWhileAutomatedNeitherCrashesNorLeaks)
+{
+    const auto run = runTool ({ "reload", bundlePath });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto megabytesAfter = [&] (int instance)
+    {
+        return run.output
+            .fromFirstOccurrenceOf ("after instance " + juce::String (instance) + ": ", false, false)
+            .getDoubleValue();
+    };
+    const auto first = megabytesAfter (1), last = megabytesAfter (100);
+    ASSERT_GT (first, 0.0) << run.output;
+
+    // An instance left behind holds its buffers, parameters and preset lists: megabytes over a
+    // hundred loads. AddressSanitizer holds freed memory back on purpose and its leak checker
+    // fails the run itself on a leak, so resident memory says nothing in that build.
+#ifndef __SANITIZE_ADDRESS__
+    constexpr double allowedGrowthMb = 4.0;
+    EXPECT_LT (last - first, allowedGrowthMb) << run.output;
+#endif
 }
 
 } // namespace

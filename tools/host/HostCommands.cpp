@@ -3,6 +3,7 @@
 #include "SimulatedPlayHead.h"
 #include "WindowCapture.h"
 
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -431,20 +432,19 @@ juce::Point<int> editorSizeFor (int percent)
     return { width, static_cast<int> (std::ceil (width * designHeight / designWidth)) };
 }
 
-/** Processes silence on its own thread at about the pace of real time, as a DAW's audio thread
-    does while the user opens and closes the editor. */
-class AudioThread
+/** Calls a function again and again on a thread of its own, pausing between calls, until it is
+    destroyed: a DAW's audio thread, or a control surface automating parameters. */
+class RepeatingThread
 {
 public:
-    AudioThread (juce::AudioProcessor& processorToRun, int channels, int blockSize, double sampleRate)
-        : processor (processorToRun)
-        , buffer (channels, blockSize)
-        , blockDuration (static_cast<int> (1000.0 * blockSize / sampleRate))
+    RepeatingThread (std::chrono::milliseconds pauseBetweenCalls, std::function<void()> stepToRepeat)
+        : pause (pauseBetweenCalls)
+        , step (std::move (stepToRepeat))
         , thread ([this] { run(); })
     {
     }
 
-    ~AudioThread()
+    ~RepeatingThread()
     {
         running = false;
         thread.join();
@@ -453,21 +453,24 @@ public:
 private:
     void run()
     {
-        juce::MidiBuffer midi;
         while (running)
         {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-            std::this_thread::sleep_for (blockDuration);
+            step();
+            std::this_thread::sleep_for (pause);
         }
     }
 
-    juce::AudioProcessor& processor;
-    juce::AudioBuffer<float> buffer;
-    const std::chrono::milliseconds blockDuration;
+    const std::chrono::milliseconds pause;
+    const std::function<void()> step;
     std::atomic<bool> running { true };
     std::thread thread;
 };
+
+/** The pause between two blocks of a DAW's audio thread that keeps about the pace of real time. */
+std::chrono::milliseconds blockDuration (int blockSize, double sampleRate)
+{
+    return std::chrono::milliseconds (static_cast<int> (1000.0 * blockSize / sampleRate));
+}
 
 /** The host's window around the plug-in's editor, on the screen's top-left corner. */
 std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
@@ -564,7 +567,13 @@ juce::Result screenshot (const juce::File& bundle, const ScreenshotOptions& opti
 
     instance->prepareToPlay (sampleRate, blockSize);
     applyValues (values);
-    const AudioThread audio (*instance, channels, blockSize, sampleRate);
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    const RepeatingThread audio (blockDuration (blockSize, sampleRate), [&]
+    {
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+    });
 
     for (int i = 0; i < options.reopenCount; ++i)
     {
@@ -590,6 +599,60 @@ juce::Result screenshot (const juce::File& bundle, const ScreenshotOptions& opti
 
     std::printf ("editor window: %d x %d\n", window->width, window->height);
     return writePng (options.output, *window);
+}
+
+juce::Result reload (const juce::File& bundle, int times)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 64;
+    constexpr int channels = 2;
+    constexpr int runMs = 150; // audio runs this long in each instance
+    constexpr auto automationPause = std::chrono::milliseconds (1);
+    constexpr float level = 0.8f;
+    constexpr double toneHz = 220.0;
+
+    for (int i = 0; i < times; ++i)
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, instance); loaded.failed())
+            return loaded;
+        instance->prepareToPlay (sampleRate, blockSize);
+
+        const auto& parameters = instance->getParameters();
+        juce::AudioBuffer<float> buffer (channels, blockSize);
+        juce::MidiBuffer midi;
+        int64_t samplesDone = 0, nonFiniteSamples = 0;
+        juce::Random random (i);
+        {
+            const RepeatingThread audio (blockDuration (blockSize, sampleRate), [&]
+            {
+                for (int n = 0; n < blockSize; ++n)
+                {
+                    const auto phase = juce::MathConstants<double>::twoPi * toneHz * static_cast<double> (samplesDone + n) / sampleRate;
+                    for (int ch = 0; ch < channels; ++ch)
+                        buffer.setSample (ch, n, level * static_cast<float> (std::sin (phase)));
+                }
+                instance->processBlock (buffer, midi);
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int n = 0; n < blockSize; ++n)
+                        nonFiniteSamples += std::isfinite (buffer.getSample (ch, n)) ? 0 : 1;
+                samplesDone += blockSize;
+            });
+            const RepeatingThread automation (automationPause, [&]
+            {
+                parameters[random.nextInt (parameters.size())]->setValue (random.nextFloat());
+            });
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (runMs);
+        }
+        instance->releaseResources();
+
+        if (samplesDone == 0 || nonFiniteSamples > 0)
+            return juce::Result::fail ("instance " + juce::String (i + 1) + " processed " + juce::String (samplesDone)
+                                       + " samples, " + juce::String (nonFiniteSamples) + " of them not finite");
+        if (i == 0 || i == times - 1)
+            std::printf ("resident memory after instance %d: %.1f MB\n", i + 1, native::residentMegabytes());
+    }
+    return juce::Result::ok();
 }
 
 } // namespace quillmere::host

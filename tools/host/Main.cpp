@@ -5,6 +5,7 @@
 //                  [--bpm B] [--position PPQ] [--playing] [--load-state FILE] [--preset NAME]
 //                  [--preset-file PATH] [--save-state FILE]
 //   quillmere-host screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]
+//   quillmere-host reload BUNDLE [--times N]
 //
 // --load-state and --save-state read and write the plug-in's state block as a DAW stores it in a
 // project; --preset selects a program by name; --preset-file sets the values a preset file stores
@@ -14,6 +15,10 @@
 // one of the editor's sizes if --size is given, waits until the editor has painted and saves the
 // window's pixels. --reopen first opens and closes the editor N times while audio is processed and
 // prints the process's resident memory after the first and the last time.
+//
+// reload loads and unloads the plug-in N times (100 if not given), each time processing audio
+// while another thread automates its parameters, and prints the resident memory after the first
+// and the last time.
 #include "HostCommands.h"
 
 namespace
@@ -23,7 +28,8 @@ constexpr const char* usage =
     "       quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]\n"
     "                      [--bpm B] [--position PPQ] [--playing] [--load-state FILE] [--preset NAME]\n"
     "                      [--preset-file PATH] [--save-state FILE]\n"
-    "       quillmere-host screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]\n";
+    "       quillmere-host screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]\n"
+    "       quillmere-host reload BUNDLE [--times N]\n";
 
 juce::File fileFromArgument (const juce::String& path)
 {
@@ -147,6 +153,15 @@ juce::Result run (const juce::StringArray& args)
         if (auto parsed = parseScreenshotOptions (args, options); parsed.failed())
             return parsed;
         return quillmere::host::screenshot (fileFromArgument (args[1]), options);
+    }
+
+    if (args[0] == "reload" && (args.size() == 2 || (args.size() == 4 && args[2] == "--times")))
+    {
+        constexpr int defaultTimes = 100;
+        const auto& times = args.size() == 4 ? args[3] : juce::String (defaultTimes);
+        if (! times.containsOnly ("0123456789") || times.isEmpty() || times.length() > 6)
+            return juce::Result::fail ("bad value: --times " + times);
+        return quillmere::host::reload (fileFromArgument (args[1]), times.getIntValue());
     }
 
     std::fputs (usage, stderr);
