@@ -49,21 +49,21 @@ constexpr int floatExponentShift = 23;                 // and in a 32-bit float
 constexpr std::int32_t floatSqrtHalfBits = 0x3f3504f3; // sqrt 1/2 as a 32-bit float
 
 /** The same bits seen as another vector type of the same size (GCC's vector casts keep the bits). */
-template <typename To, typename From> To bitCast (From from) noexcept
+template <typename To, typename From> [[gnu::always_inline]] inline To bitCast (From from) noexcept
 {
     static_assert (sizeof (To) == sizeof (From));
     return (To) from;
 }
 
 /** |x| lane by lane: the sign bits cleared (-0 has only the sign bit set). */
-template <typename Lanes> Lanes magnitude (Lanes x) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes magnitude (Lanes x) noexcept
 {
     using Bits = decltype (x < x);
     return bitCast<Lanes> (bitCast<Bits> (x) & ~bitCast<Bits> (-Lanes {}));
 }
 
 /** The non-negative value with the sign of sign, lane by lane. */
-template <typename Lanes> Lanes withSignOf (Lanes value, Lanes sign) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes withSignOf (Lanes value, Lanes sign) noexcept
 {
     using Bits = decltype (value < value);
     return bitCast<Lanes> (bitCast<Bits> (value) | (bitCast<Bits> (sign) & bitCast<Bits> (-Lanes {})));
@@ -71,7 +71,7 @@ template <typename Lanes> Lanes withSignOf (Lanes value, Lanes sign) noexcept
 
 /** max (x, 0), exactly: x + |x| is 2 x or 0. Comparisons are avoided on purpose: GCC compares
     vectors wider than a register one lane at a time, with branches. */
-template <typename Lanes> Lanes positivePart (Lanes x) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes positivePart (Lanes x) noexcept
 {
     return (x + magnitude (x)) * 0.5f;
 }
@@ -118,7 +118,7 @@ constexpr auto exp2Series = []
     neighbouring terms pair up independently, then the pairs with x^2, and so on, so that the chain
     of dependent steps grows with the logarithm of the degree, not with the degree. */
 template <typename Lanes, size_t count>
-Lanes polynomial (Lanes x, const std::array<double, count>& coefficients) noexcept
+[[gnu::always_inline]] inline Lanes polynomial (Lanes x, const std::array<double, count>& coefficients) noexcept
 {
     std::array<Lanes, count> terms;
     for (size_t k = 0; k < count; ++k)
@@ -137,7 +137,7 @@ Lanes polynomial (Lanes x, const std::array<double, count>& coefficients) noexce
 }
 
 /** sin (2 pi cycles) for any |cycles| < 2^51. */
-template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes sineOfCycles (Lanes cycles) noexcept
 {
     // Fold into the quarter cycle around zero, where the series converges fastest: past a quarter
     // cycle, sin (2 pi r) = sin (2 pi (sign (r) / 2 - r)). Every step is exact.
@@ -188,21 +188,21 @@ template <typename Lanes> Lanes sineOfCycles (Lanes cycles) noexcept
 }
 
 /** The low band's half-wave (v + 1) / 2, never below 0; the high band's is that of -v. */
-Float8 halfWave (Float8 v) noexcept
+[[gnu::always_inline]] inline Float8 halfWave (Float8 v) noexcept
 {
     return positivePart ((v + 1.0f) * 0.5f);
 }
 
 /** The unwrapped phase n samples on, glideSum being the rate glide's sum for n (see glideSum). */
 template <typename Lanes>
-Lanes phaseAfter (double phase, double targetIncrement, double glideDistance, Lanes n,
+[[gnu::always_inline]] inline Lanes phaseAfter (double phase, double targetIncrement, double glideDistance, Lanes n,
                   Lanes glideSum) noexcept
 {
     return phase + n * targetIncrement + glideDistance * glideSum;
 }
 
 /** The ramp's values for the sub-block, stepped while it moves; the padding repeats the last. */
-void nextValues (LinearRamp& ramp, float* values, int numSamples, int paddedSamples) noexcept
+[[gnu::always_inline]] inline void nextValues (LinearRamp& ramp, float* values, int numSamples, int paddedSamples) noexcept
 {
     if (ramp.isSmoothing())
         for (int i = 0; i < numSamples; ++i)
@@ -237,6 +237,8 @@ void CrossoverStates::store (std::array<BiquadSection, 4>& sections, int numChan
 void HarmonicTremolo::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
+    __builtin_cpu_init();
+    wideVectors = __builtin_cpu_supports ("avx2");
     currentCrossover = 0.0;
     setCrossover (targetCrossover);
 
@@ -332,7 +334,7 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
         phase -= 1.0;
 }
 
-void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples, int paddedSamples, float wetStart,
+[[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples, int paddedSamples, float wetStart,
                                  float wetEnd) noexcept
 {
     block.driven = drive.isSmoothing() || drive.getTargetValue() > 0.0f;
@@ -364,7 +366,7 @@ void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples, int paddedSamp
             static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
 }
 
-void HarmonicTremolo::computeBandGains (SubBlock& block, int numChannels, int paddedSamples) const noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::computeBandGains (SubBlock& block, int numChannels, int paddedSamples) const noexcept
 {
     const auto t1 = std::clamp (2.0f * shape, 0.0f, 1.0f);
     const auto t2 = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
@@ -454,7 +456,7 @@ void HarmonicTremolo::computeBandGains (SubBlock& block, int numChannels, int pa
     }
 }
 
-void HarmonicTremolo::computeInput (SubBlock& block, int paddedSamples) noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block, int paddedSamples) noexcept
 {
     if (! block.driven)
     {
@@ -498,31 +500,10 @@ void HarmonicTremolo::computeInput (SubBlock& block, int paddedSamples) noexcept
     }
 }
 
-void HarmonicTremolo::process (float* const* channels, int numChannels, int numSamples, float wetStart,
-                               float wetEnd) noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::runActive (float* const* channels, int numChannels,
+                                                                int numSamples, float wetStart,
+                                                                float wetEnd) noexcept
 {
-    jassert (numChannels >= 1 && numChannels <= maxChannels);
-    jassert (numSamples >= 0 && numSamples <= maxSubBlockSize);
-
-    // A NaN in the pair counts as active.
-    if (wetStart <= 0.0f && wetEnd <= 0.0f)
-    {
-        advanceOscillator (numSamples);
-
-        for (auto* ramp : { &depth, &balance, &drive })
-            ramp->skip (numSamples);
-
-        if (! statesCleared)
-        {
-            clearFilterStates();
-            statesCleared = true;
-        }
-        return;
-    }
-
-    statesCleared = false;
-    glideCrossover (numSamples);
-
     // A mono call runs channel 1 on silence and keeps nothing of it.
     SubBlock block;
     for (int ch = 0; ch < numChannels; ++ch)
@@ -553,8 +534,53 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
             const auto dry = block.dry[ch][i];
             channels[ch][i] = (block.wet[ch][i] - dry) * block.mix[i] + dry;
         }
+}
 
+void HarmonicTremolo::process (float* const* channels, int numChannels, int numSamples, float wetStart,
+                               float wetEnd) noexcept
+{
+    jassert (numChannels >= 1 && numChannels <= maxChannels);
+    jassert (numSamples >= 0 && numSamples <= maxSubBlockSize);
+
+    // A NaN in the pair counts as active.
+    if (wetStart <= 0.0f && wetEnd <= 0.0f)
+    {
+        advanceOscillator (numSamples);
+
+        for (auto* ramp : { &depth, &balance, &drive })
+            ramp->skip (numSamples);
+
+        if (! statesCleared)
+        {
+            clearFilterStates();
+            statesCleared = true;
+        }
+        return;
+    }
+
+    statesCleared = false;
+    glideCrossover (numSamples);
+    if (wideVectors)
+        runActiveWide (channels, numChannels, numSamples, wetStart, wetEnd);
+    else
+        runActiveBaseline (channels, numChannels, numSamples, wetStart, wetEnd);
     advanceOscillator (numSamples);
+}
+
+void HarmonicTremolo::runActiveBaseline (float* const* channels, int numChannels, int numSamples,
+                                         float wetStart, float wetEnd) noexcept
+{
+    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
+}
+
+// Every helper of the active path is inlined here, so all of it is compiled for AVX2. Fused
+// multiply-adds stay off (AVX2 alone does not enable them), so the samples are those of the
+// baseline.
+[[gnu::target ("avx2")]] void HarmonicTremolo::runActiveWide (float* const* channels, int numChannels,
+                                                             int numSamples, float wetStart,
+                                                             float wetEnd) noexcept
+{
+    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
 }
 
 } // namespace quillmere

@@ -112,6 +112,10 @@ public:
     LinearRamp depth, balance, drive;
     bool statesCleared = false;
 
+    /** Whether active sub-blocks run in 256-bit vectors: set by prepare where the processor has
+        AVX2. Both ways give the same samples bit for bit (no fused multiply-adds either way). */
+    bool wideVectors = false;
+
 private:
     /** The drive stage's constants for one drive amount; 0 leaves the signal as it is. */
     struct DriveCurve
@@ -134,6 +138,15 @@ private:
     };
 
     static DriveCurve driveCurveFor (float amount) noexcept;
+
+    /** An active sub-block from the dry input to the blended output; compiled once for every
+        x86-64 processor and once for AVX2, with the same arithmetic. */
+    void runActive (float* const* channels, int numChannels, int numSamples, float wetStart,
+                    float wetEnd) noexcept;
+    void runActiveBaseline (float* const* channels, int numChannels, int numSamples, float wetStart,
+                            float wetEnd) noexcept;
+    void runActiveWide (float* const* channels, int numChannels, int numSamples, float wetStart,
+                        float wetEnd) noexcept;
 
     void advanceOscillator (int numSamples) noexcept;
 

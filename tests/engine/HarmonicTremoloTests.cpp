@@ -321,9 +321,13 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
     for (const auto [rate, channels] :
          { Case { 48000.0, 2 }, Case { 48000.0, 1 }, Case { 44100.0, 2 }, Case { 96000.0, 2 } })
     {
-        HarmonicTremolo engine;
+        // The baseline runs the active path without the 256-bit vectors the engine takes where
+        // the processor has them, and must give the same samples.
+        HarmonicTremolo engine, baseline;
         test::ReferenceTremolo reference;
         engine.prepare (rate);
+        baseline.prepare (rate);
+        baseline.wideVectors = false;
         reference.prepare (rate);
 
         std::mt19937 random (static_cast<unsigned> (rate) + static_cast<unsigned> (channels));
@@ -334,6 +338,7 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
         auto expectedLeft = left, expectedRight = right;
         auto wet = 1.0f;
         double largestError = 0.0;
+        auto baselineDiffers = false;
 
         for (int done = 0, nextChange = 0; done < seconds * static_cast<int> (rate);)
         {
@@ -346,8 +351,7 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
                 const auto increment = (0.5 + 39.5 * unit (random)) / rate;
                 const auto lockPhase = unit (random) < 0.2f;
                 const auto lockedPhase = static_cast<double> (unit (random));
-                for (auto* e :
-                     { static_cast<HarmonicTremolo*> (&engine), static_cast<HarmonicTremolo*> (&reference) })
+                for (auto* e : { &engine, &baseline, static_cast<HarmonicTremolo*> (&reference) })
                 {
                     e->depth.setTargetValue (depth);
                     e->balance.setTargetValue (balance);
@@ -378,10 +382,14 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
             }
             expectedLeft = left;
             expectedRight = right;
+            auto baselineLeft = left, baselineRight = right;
             float* pointers[] { left.data(), right.data() };
             float* expectedPointers[] { expectedLeft.data(), expectedRight.data() };
+            float* baselinePointers[] { baselineLeft.data(), baselineRight.data() };
             engine.process (pointers, channels, count, wetStart, wet);
+            baseline.process (baselinePointers, channels, count, wetStart, wet);
             reference.process (expectedPointers, channels, count, wetStart, wet);
+            baselineDiffers = baselineDiffers || baselineLeft != left || baselineRight != right;
 
             for (size_t i = 0; i < static_cast<size_t> (count); ++i)
                 for (const auto error :
@@ -392,6 +400,7 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
 
         const auto name = juce::String (rate) + " Hz, " + juce::String (channels) + " channels";
         EXPECT_LE (largestError, tolerance) << name;
+        EXPECT_FALSE (baselineDiffers) << name;
         EXPECT_NEAR (engine.phase, reference.phase, 1.0e-9) << name;
         RecordProperty ("largestError " + name.toStdString(),
                         juce::String (largestError, 3, true).toStdString());
