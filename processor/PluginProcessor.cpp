@@ -37,6 +37,17 @@ float valueOf (const std::atomic<float>* value) noexcept
     return value->load (std::memory_order_relaxed);
 }
 
+/** One output sample: the engine's wet sample at the output gain, crossfaded with the dry input by
+    the effect amount. A non-finite wet sample counts in nonFinite and plays as 0, and so does a
+    non-finite result. Free of branches, so that the loops over it run in vectors. */
+[[gnu::always_inline]] inline float blend (float dry, float wet, float gain, float amount, int& nonFinite) noexcept
+{
+    const auto wetIsFinite = std::isfinite (wet);
+    nonFinite |= wetIsFinite ? 0 : 1;
+    const auto out = dry + amount * (gain * (wetIsFinite ? wet : 0.0f) - dry);
+    return std::isfinite (out) ? out : 0.0f;
+}
+
 void setRamp (LinearRamp& ramp, float value, bool snap) noexcept
 {
     if (snap)
@@ -127,7 +138,7 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
 
     float* subBlock[HarmonicTremolo::maxChannels] {};
     float dry[HarmonicTremolo::maxChannels][subBlockSize];
-    auto engineProducedNonFinite = false;
+    auto engineProducedNonFinite = 0;
 
     for (int start = 0; start < numSamples; start += subBlockSize)
     {
@@ -136,10 +147,11 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
         for (int ch = 0; ch < n; ++ch)
         {
             subBlock[ch] = buffer.getWritePointer (ch, start);
-            std::copy (subBlock[ch], subBlock[ch] + m, dry[ch]);
             for (int i = 0; i < m; ++i)
-                if (! std::isfinite (subBlock[ch][i]))
-                    subBlock[ch][i] = 0.0f;
+            {
+                dry[ch][i] = subBlock[ch][i];
+                subBlock[ch][i] = std::isfinite (dry[ch][i]) ? dry[ch][i] : 0.0f;
+            }
         }
 
         const auto wetStart = wetAmount.getCurrentValue();
@@ -148,27 +160,27 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
 
         engine.process (subBlock, n, m, wetStart, wetEnd);
 
-        for (int i = 0; i < m; ++i)
+        if (gainRamp.isSmoothing() || effectAmount.isSmoothing())
         {
-            const auto gain = gainRamp.getNextValue();
-            const auto amount = effectAmount.getNextValue();
-
-            for (int ch = 0; ch < n; ++ch)
+            for (int i = 0; i < m; ++i)
             {
-                auto wet = subBlock[ch][i];
-                if (! std::isfinite (wet))
-                {
-                    wet = 0.0f;
-                    engineProducedNonFinite = true;
-                }
-
-                const auto out = dry[ch][i] + amount * (gain * wet - dry[ch][i]);
-                subBlock[ch][i] = std::isfinite (out) ? out : 0.0f;
+                const auto gain = gainRamp.getNextValue();
+                const auto amount = effectAmount.getNextValue();
+                for (int ch = 0; ch < n; ++ch)
+                    subBlock[ch][i] = blend (dry[ch][i], subBlock[ch][i], gain, amount, engineProducedNonFinite);
             }
+        }
+        else
+        {
+            const auto gain = gainRamp.getTargetValue();
+            const auto amount = effectAmount.getTargetValue();
+            for (int ch = 0; ch < n; ++ch)
+                for (int i = 0; i < m; ++i)
+                    subBlock[ch][i] = blend (dry[ch][i], subBlock[ch][i], gain, amount, engineProducedNonFinite);
         }
     }
 
-    if (engineProducedNonFinite)
+    if (engineProducedNonFinite != 0)
         engine.reset();
 }
 
