@@ -74,6 +74,7 @@ TEST (Stress, AudioAndMessageThreadsTogetherKeepEverythingIntact)
     const TemporaryHome home;
     constexpr double sampleRate = 48000.0;
     constexpr int runMs = 4000;
+    constexpr int minimumRounds = 12; // of the eight steps; slow builds (sanitizers) run longer
     auto processor = makePreparedProcessor (sampleRate, 2, 4096);
     auto& presets = processor->presetManager;
     const auto& parameters = processor->getParameters();
@@ -83,7 +84,9 @@ TEST (Stress, AudioAndMessageThreadsTogetherKeepEverythingIntact)
     {
         AudioThread audio (*processor, sampleRate);
         const auto end = juce::Time::getMillisecondCounter() + runMs;
-        for (int step = 0; juce::Time::getMillisecondCounter() < static_cast<juce::uint32> (end); ++step)
+        for (int step = 0;
+             juce::Time::getMillisecondCounter() < static_cast<juce::uint32> (end) || step < 8 * minimumRounds;
+             ++step)
         {
             switch (step % 8)
             {
