@@ -505,11 +505,16 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
                                                                 float wetEnd) noexcept
 {
     // A mono call runs channel 1 on silence and keeps nothing of it.
-    SubBlock block;
-    for (int ch = 0; ch < numChannels; ++ch)
-        std::copy (channels[ch], channels[ch] + numSamples, block.dry[ch]);
-
     const auto paddedSamples = (numSamples + groupSize - 1) / groupSize * groupSize;
+    SubBlock block;
+    for (int ch = 0; ch < maxChannels; ++ch)
+    {
+        const auto copied = ch < numChannels ? numSamples : 0;
+        if (copied > 0)
+            std::copy (channels[ch], channels[ch] + copied, block.dry[ch]);
+        std::fill (block.dry[ch] + copied, block.dry[ch] + paddedSamples, 0.0f);
+    }
+
     stepRamps (block, numSamples, paddedSamples, wetStart, wetEnd);
     computeBandGains (block, numChannels, paddedSamples);
     computeInput (block, paddedSamples);

@@ -128,7 +128,7 @@ private:
         filters run; pairs hold channel 0 and channel 1, entries past the sub-block are padding. */
     struct SubBlock
     {
-        float dry[maxChannels][maxSubBlockSize] {}; // the input; zeros for channel 1 of mono
+        float dry[maxChannels][maxSubBlockSize]; // the input, zeros in the padding and for channel 1 of mono
         float depth[maxSubBlockSize], drive[maxSubBlockSize], mix[maxSubBlockSize];
         float lowTrim[maxSubBlockSize], highTrim[maxSubBlockSize];
         bool driven = false; // the drive ramp moves or rests above 0
