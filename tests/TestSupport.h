@@ -85,6 +85,27 @@ struct ToolResult
     juce::String output;
 };
 
+/** Expects the host tool's "resident memory after <what> <n>: <megabytes> MB" lines for the first
+    and the last time to differ by less than allowedGrowthMb: something left behind each time holds
+    megabytes over many times. AddressSanitizer holds freed memory back on purpose (and its leak
+    checker fails the tool's run itself on a leak), so resident memory says nothing in that build. */
+inline void expectFlatResidentMemory (const ToolResult& run, const juce::String& what, int last,
+                                      double allowedGrowthMb)
+{
+    const auto megabytesAfter = [&] (int time)
+    {
+        return run.output.fromFirstOccurrenceOf ("after " + what + " " + juce::String (time) + ": ", false, false)
+            .getDoubleValue();
+    };
+    const auto first = megabytesAfter (1);
+    ASSERT_GT (first, 0.0) << run.output;
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT (megabytesAfter (last) - first, allowedGrowthMb) << run.output;
+#else
+    juce::ignoreUnused (last, allowedGrowthMb);
+#endif
+}
+
 /** Runs the built host tool with the given arguments and waits for it. */
 inline ToolResult runTool (const juce::StringArray& arguments)
 {

@@ -141,22 +141,9 @@ TEST_F (HostedEditor, OpeningAndClosingFiftyTimesWhileAudioRunsNeitherCrashesNor
     const auto run = runHostTool ({ file.getFullPathName(), "--reopen", "50" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    const auto megabytesAfter = [&] (int opening)
-    {
-        return run.output
-            .fromFirstOccurrenceOf ("after opening " + juce::String (opening) + ": ", false, false)
-            .getDoubleValue();
-    };
-    const auto first = megabytesAfter (1), last = megabytesAfter (50);
-    ASSERT_GT (first, 0.0) << run.output;
-
     // An editor that stayed behind, or decoded the artwork again, would hold megabytes each time.
-    // AddressSanitizer holds freed memory back on purpose (and its leak checker covers leaks), so
-    // resident memory says nothing in that build.
-#ifndef __SANITIZE_ADDRESS__
     constexpr double allowedGrowthMb = 4.0;
-    EXPECT_LT (last - first, allowedGrowthMb) << run.output;
-#endif
+    expectFlatResidentMemory (run, "opening", 50, allowedGrowthMb);
     EXPECT_GT (likenessToThePanel (juce::ImageFileFormat::loadFrom (file)), 0.8);
 }
 

@@ -335,22 +335,9 @@ TEST_F (HostTool, LoadingAndUnloadingAHundredTimesWhileAutomatedNeitherCrashesNo
     const auto run = runTool ({ "reload", bundlePath });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
-    const auto megabytesAfter = [&] (int instance)
-    {
-        return run.output
-            .fromFirstOccurrenceOf ("after instance " + juce::String (instance) + ": ", false, false)
-            .getDoubleValue();
-    };
-    const auto first = megabytesAfter (1), last = megabytesAfter (100);
-    ASSERT_GT (first, 0.0) << run.output;
-
-    // An instance left behind holds its buffers, parameters and preset lists: megabytes over a
-    // hundred loads. AddressSanitizer holds freed memory back on purpose and its leak checker
-    // fails the run itself on a leak, so resident memory says nothing in that build.
-#ifndef __SANITIZE_ADDRESS__
+    // An instance left behind holds its buffers, parameters and preset lists.
     constexpr double allowedGrowthMb = 4.0;
-    EXPECT_LT (last - first, allowedGrowthMb) << run.output;
-#endif
+    expectFlatResidentMemory (run, "instance", 100, allowedGrowthMb);
 }
 
 } // namespace
