@@ -51,7 +51,7 @@ struct ScreenshotOptions
 juce::Result screenshot (const juce::File& bundle, const ScreenshotOptions& options);
 
 /** Loads the bundle and unloads it again the given number of times in this process. Each instance
-    processes a full-scale tone on an audio thread at the pace of real time while another thread
+    processes a loud tone on an audio thread at the pace of real time while another thread
     sets its parameters to random values, as a control surface does; fails if an instance puts out
     a sample that is not finite. Prints the process's resident memory after the first and the last
     instance. */
