@@ -19,6 +19,15 @@ float speedToRate (float speedPosition) noexcept
            * std::pow (speedScale[index + 1] / speedScale[index], p - static_cast<float> (i));
 }
 
+float rateToSpeed (float hz) noexcept
+{
+    const auto rate = std::clamp (hz, speedScale.front(), speedScale.back());
+    const auto above = std::upper_bound (speedScale.begin(), speedScale.end() - 1, rate);
+    const auto i = static_cast<size_t> (std::distance (speedScale.begin(), above)) - 1;
+    return static_cast<float> (i)
+           + std::log (rate / speedScale[i]) / std::log (speedScale[i + 1] / speedScale[i]);
+}
+
 int noteIndexFor (float rawNoteValue) noexcept
 {
     return juce::jlimit (0, static_cast<int> (noteDivisions.size()) - 1, juce::roundToInt (rawNoteValue));

@@ -45,6 +45,9 @@ inline constexpr double maximumRateHz = 40.0;
 /** Rate in Hz for a speed position: geometric between neighbouring anchors of speedScale. */
 float speedToRate (float speedPosition) noexcept;
 
+/** The speed position whose rate is hz (clamped to the scale's 0.5 to 12 Hz): speedToRate's inverse. */
+float rateToSpeed (float hz) noexcept;
+
 /** Index into noteDivisions for the raw value of the note choice (rounded half to even, clamped). */
 int noteIndexFor (float rawNoteValue) noexcept;
 

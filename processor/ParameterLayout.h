@@ -43,4 +43,12 @@ juce::String shapeText (float shape);
 juce::String balanceText (float balance);
 juce::String crossoverText (float hz);
 
+// Typed texts read back into values, so that every text above reads as the value it shows. Letter
+// case and surrounding spaces do not matter; a text without a finite leading number reads as 0 in
+// the units it is read in.
+float speedFromText (const juce::String& text);     // hertz, "4.90 Hz" or "4.9": a speed position
+float shapeFromText (const juce::String& text);     // "Sine", "Triangle", "Square" or "25%"
+float balanceFromText (const juce::String& text);   // "Centre", "30% Bass", "45% Treble" or "-30"
+float crossoverFromText (const juce::String& text); // "900 Hz", "1.5 kHz", "1.5k" or "1500"
+
 } // namespace quillmere

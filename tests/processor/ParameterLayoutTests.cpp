@@ -2,6 +2,7 @@
 // text read back into values.
 #include "TestSupport.h"
 
+#include "engine/ParameterMapping.h"
 #include "processor/ParameterLayout.h"
 
 namespace quillmere
@@ -104,29 +105,89 @@ TEST (ParameterLayout, CrossoverRangeIsLogarithmicAndSnapsToWholeHertz)
     EXPECT_NEAR (range.convertTo0to1 (632.455532f), 0.5f, 1.0e-6f);
 }
 
-TEST (ParameterLayout, TypedTextIsReadInTheParametersOwnUnits)
+TEST (ParameterLayout, TypedTextIsReadInTheUnitsItShows)
 {
     QuillmereEffectsAudioProcessor processor;
     struct Case
     {
         const char* id;
         const char* text;
-        float value;
+        const char* shownAfter;
     };
     const Case cases[] {
-        { "tremoloSpeed", "4", 4.0f },           { "tremoloSpeed", "10", 8.0f },
-        { "tremoloBalance", "30% Bass", 30.0f }, { "tremoloShape", "Triangle", 0.0f },
-        { "tremoloCrossover", "2500", 2000.0f }, { "tremoloCrossover", "1234.4 Hz", 1234.0f },
-        { "outputGain", "-6.04", -6.0f },        { "tremoloDepth", "33.6", 34.0f },
-        { "tremoloNote", "1/4D", 6.0f },         { "masterBypass", "On", 1.0f },
+        { "tremoloSpeed", "4.90 Hz", "4.90 Hz" },
+        { "tremoloSpeed", "4.9", "4.90 Hz" },
+        { "tremoloSpeed", "10 Hz", "10.0 Hz" },
+        { "tremoloSpeed", "10.00 Hz", "10.00 Hz" },
+        { "tremoloSpeed", " 0.2 hz ", "0.50 Hz" },
+        { "tremoloSpeed", "30", "12.0 Hz" },
+        { "tremoloCrossover", "1.5 kHz", "1.5 kHz" },
+        { "tremoloCrossover", "1500", "1.5 kHz" },
+        { "tremoloCrossover", "1.5k", "1.5 kHz" },
+        { "tremoloCrossover", " 2.0 KHZ ", "2.0 kHz" },
+        { "tremoloCrossover", "1234.4 Hz", "1.2 kHz" },
+        { "tremoloCrossover", "2500", "2.0 kHz" },
+        { "tremoloCrossover", "632 Hz", "632 Hz" },
+        { "tremoloShape", "Triangle", "Triangle" },
+        { "tremoloShape", " square ", "Square" },
+        { "tremoloShape", "SINE", "Sine" },
+        { "tremoloShape", "25%", "25%" },
+        { "tremoloBalance", "30% Bass", "30% Bass" },
+        { "tremoloBalance", "45% treble", "45% Treble" },
+        { "tremoloBalance", " centre ", "Centre" },
+        { "tremoloBalance", "-30", "30% Bass" },
+        { "tremoloBalance", "+12", "12% Treble" },
+        { "tremoloNote", " 1/8t ", "1/8T" },
+        { "tremoloNote", "1/4D", "1/4D" },
+        { "masterBypass", " On ", "On" },
+        { "tremoloSync", "OFF", "Off" },
+        { "tremoloDepth", "33.6", "34" },
+        { "outputGain", "-6.04", "-6.0" },
     };
     for (const auto& c : cases)
     {
         auto* parameter = processor.parameters.getParameter (c.id);
-        parameter->setValueNotifyingHost (parameter->getValueForText (c.text));
-        EXPECT_FLOAT_EQ (test::parameterValue (processor.parameters, c.id), c.value) << c.id << " " << c.text;
+        EXPECT_EQ (parameter->getText (parameter->getValueForText (c.text), 0), c.shownAfter)
+            << c.id << " \"" << c.text << "\"";
     }
-    EXPECT_EQ (processor.parameters.getParameter ("tremoloSpeed")->getCurrentValueAsText(), "12.0 Hz");
+
+    // Not-a-number and infinity never become a value: they read as no number.
+    for (const auto* id : ParameterIds::all)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        for (const auto* text : { "nan", "inf", "-inf" })
+        {
+            const auto normalised = parameter->getValueForText (text);
+            EXPECT_TRUE (std::isfinite (normalised)) << id << " " << text;
+            EXPECT_EQ (normalised, parameter->getValueForText ("")) << id << " " << text;
+        }
+    }
+}
+
+/** A host shows a parameter's text and lets the user type it back, and checks that the value read
+    shows the same text again. */
+TEST (ParameterLayout, EveryTextReadsBackAsItself)
+{
+    constexpr int steps = 256;
+    QuillmereEffectsAudioProcessor processor;
+    juce::Random random (7);
+    for (auto* parameter : processor.getParameters())
+    {
+        std::vector<float> values;
+        for (int i = 0; i <= steps; ++i)
+            values.push_back (static_cast<float> (i) / steps);
+        for (int i = 0; i < steps; ++i)
+            values.push_back (random.nextFloat());
+        // Where a rate just below 10 Hz shows as "10.00 Hz".
+        values.push_back (rateToSpeed (9.997f) / static_cast<float> (speedScale.size() - 1));
+
+        for (const auto value : values)
+        {
+            const auto text = parameter->getText (value, 0);
+            EXPECT_EQ (parameter->getText (parameter->getValueForText (text), 0), text)
+                << parameter->getName (100) << " at " << value;
+        }
+    }
 }
 
 } // namespace
