@@ -17,7 +17,6 @@ constexpr const char* userGroup = "User";
 constexpr const char* temporaryExtension = ".tmp";
 
 constexpr float modifiedTolerance = 1.0e-4f;    // normalised
-constexpr float unchangedTolerance = 1.0e-7f;   // normalised
 constexpr double foreignRangeTolerance = 0.001; // in the parameter's own units
 
 juce::StringArray without (juce::StringArray products, const juce::String& product)
@@ -66,7 +65,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& tree, StateMig
 
 void PresetManager::applyNormalisedValue (juce::RangedAudioParameter& parameter, float normalised)
 {
-    if (std::abs (parameter.getValue() - normalised) < unchangedTolerance)
+    if (parameter.getValue() == normalised)
         return;
 
     parameter.beginChangeGesture();
@@ -363,16 +362,9 @@ void PresetManager::applyForeignPreset (juce::XmlElement& document, int version)
 void PresetManager::applyOwnPreset (std::unique_ptr<juce::XmlElement> document)
 {
     // A preset never changes the bypass, nor the locked parameters.
-    if (auto* bypass = parameters.getParameter (ParameterIds::masterBypass))
-        parameterElement (*document, ParameterIds::masterBypass)
-            .setAttribute (StateXml::value, static_cast<double> (unnormalisedValueOf (*bypass)));
-
-    for (const auto& id : getLockedParameters())
-        if (auto* parameter = parameters.getParameter (id))
-            parameterElement (*document, id)
-                .setAttribute (StateXml::value, static_cast<double> (unnormalisedValueOf (*parameter)));
-
-    restoreParameterState (parameters, documentVersion, migration, std::move (document));
+    auto kept = getLockedParameters();
+    kept.add (ParameterIds::masterBypass);
+    restoreParameterState (parameters, documentVersion, migration, std::move (document), kept);
 
     for (auto* parameter : rangedParameters (parameters))
         parameter->sendValueChangedMessageToListeners (parameter->getValue());

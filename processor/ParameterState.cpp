@@ -60,7 +60,8 @@ void migrateDocument (juce::XmlElement& root, int fromVersion, int toVersion, co
 }
 
 void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int version,
-                            const StateMigration& migration, std::unique_ptr<juce::XmlElement> document)
+                            const StateMigration& migration, std::unique_ptr<juce::XmlElement> document,
+                            const juce::StringArray& kept)
 {
     // The framework's tag test ignores letter case; the tree takes only a document of exactly its type.
     if (document == nullptr || document->getTagName() != tree.state.getType().toString())
@@ -70,23 +71,33 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int versio
                      version, migration);
 
     // Each parameter's element ends up holding exactly the value the parameter takes (the default
-    // for a missing or non-finite one), once: the tree then saves back what it restored, also
-    // from a damaged document with a value out of range or given twice.
+    // for a missing or non-finite one, the current value for a kept one), once: the tree then saves
+    // back what it restored, also from a damaged document with a value out of range or given twice.
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> restored;
     for (auto* parameter : rangedParameters (tree))
     {
         auto& child = parameterElement (*document, parameter->paramID);
         const auto stored = child.getDoubleAttribute (StateXml::value);
         const auto value =
-            child.hasAttribute (StateXml::value) && std::isfinite (stored)
+            kept.contains (parameter->paramID) ? unnormalisedValueOf (*parameter)
+            : child.hasAttribute (StateXml::value) && std::isfinite (stored)
                 ? parameter->convertFrom0to1 (parameter->convertTo0to1 (static_cast<float> (stored)))
                 : unnormalisedDefaultOf (*parameter);
         while (child.hasAttribute (StateXml::value))
             child.removeAttribute (StateXml::value);
         child.setAttribute (StateXml::value, static_cast<double> (value));
+        if (! kept.contains (parameter->paramID))
+            restored.emplace_back (parameter, parameter->convertTo0to1 (value));
     }
 
     document->setAttribute (StateXml::stateVersion, version);
     tree.replaceState (juce::ValueTree::fromXml (*document));
+
+    // The tree skips a value that snaps to the parameter's current step, so a switch the host left
+    // between its steps (Off at 0.38, say) would keep that position: set it as stored.
+    for (auto [parameter, normalised] : restored)
+        if (parameter->getValue() != normalised)
+            parameter->setValueNotifyingHost (normalised);
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size)

@@ -30,9 +30,13 @@ std::unique_ptr<juce::XmlElement> captureParameterState (juce::AudioProcessorVal
                                                          int version);
 
 /** Migrates the document up to version, fills in missing or non-finite values with the defaults
-    and makes it the tree's state. A document whose root is not the tree's type changes nothing. */
+    and makes it the tree's state: afterwards every parameter's normalised value is exactly that of
+    its stored value, also where the host had left a switch between its steps. The parameters named
+    in kept stay exactly as they are, whatever the document holds for them. A document whose root is
+    not the tree's type changes nothing. */
 void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int version,
-                            const StateMigration& migration, std::unique_ptr<juce::XmlElement> document);
+                            const StateMigration& migration, std::unique_ptr<juce::XmlElement> document,
+                            const juce::StringArray& kept = {});
 
 /** Runs migration for every step from fromVersion up to toVersion. */
 void migrateDocument (juce::XmlElement& root, int fromVersion, int toVersion,

@@ -2,6 +2,8 @@
 // file identity, saving, locked parameters and the change gestures of its writes.
 #include "presets/PresetTestSupport.h"
 
+#include "presets/FactoryPresets.h"
+
 namespace quillmere
 {
 namespace
@@ -179,6 +181,73 @@ TEST_F (PresetManagerTest, PresetsWriteInsideChangeGesturesAndOnlyWhatChanges)
 
     for (auto* parameter : processor.getParameters())
         parameter->removeListener (&recorder);
+}
+
+/** A host may leave any parameter at any normalised value, a switch or a choice between its steps
+    among them. Whatever restores values afterwards (a host state, a preset file, a program) leaves
+    each parameter exactly at its stored value's normalised form, and a parameter it keeps (the
+    bypass, a locked one) exactly where it was. */
+TEST_F (PresetManagerTest, EveryRestoreSetsEachParameterExactlyFromBetweenSteps)
+{
+    QuillmereEffectsAudioProcessor source;
+    setAwayFromDefaults (source.parameters);
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    ASSERT_TRUE (source.presetManager.savePreset ("Away").wasOk());
+    const auto presetFile = userFolder().getChildFile ("Away.quillmere-preset");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> restore;
+        std::map<juce::String, float> stored; // in the parameters' own units; others are kept
+    };
+    auto awayWithoutBypass = awayFromDefaults();
+    awayWithoutBypass.erase (ParameterIds::masterBypass);
+    awayWithoutBypass.erase (ParameterIds::tremoloSync); // locked below
+    std::map<juce::String, float> program;               // "Quarter Pulse": what it stores over the defaults
+    for (const auto* id : ParameterIds::all)
+        if (juce::String (id) != ParameterIds::masterBypass && juce::String (id) != ParameterIds::tremoloSync)
+            program[id] = defaultOf (parameters, id);
+    const auto factory = presets::createFactoryPresets();
+    for (const auto& [id, value] : factory[6].values)
+        if (program.count (id) != 0)
+            program[id] = value;
+
+    const Case cases[] {
+        { "host state",
+          [&] { processor.setStateInformation (state.getData(), static_cast<int> (state.getSize())); },
+          awayFromDefaults() },
+        { "preset file", [&] { ASSERT_TRUE (manager.loadPresetFile (presetFile)); }, awayWithoutBypass },
+        { "program", [&] { processor.setCurrentProgram (6); }, program },
+    };
+
+    juce::Random random (3);
+    for (const auto& c : cases)
+    {
+        manager.setParameterLocked (ParameterIds::tremoloSync, false);
+        std::map<juce::String, float> before;
+        for (auto* parameter : processor.getParameters())
+        {
+            // Off every step: a switch at 0.38, a choice a little beside one.
+            const auto value = 0.05f + 0.9f * random.nextFloat();
+            parameter->setValueNotifyingHost (value);
+            before[dynamic_cast<juce::RangedAudioParameter*> (parameter)->paramID] = parameter->getValue();
+        }
+        manager.setParameterLocked (ParameterIds::tremoloSync,
+                                    c.stored.count (ParameterIds::tremoloSync) == 0);
+
+        c.restore();
+
+        for (const auto* id : ParameterIds::all)
+        {
+            auto* parameter = parameters.getParameter (id);
+            const auto stored = c.stored.find (id);
+            const auto expected =
+                stored != c.stored.end() ? parameter->convertTo0to1 (stored->second) : before[id];
+            EXPECT_EQ (parameter->getValue(), expected) << c.what << ": " << id;
+        }
+    }
 }
 
 } // namespace
