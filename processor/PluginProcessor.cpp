@@ -40,7 +40,8 @@ float valueOf (const std::atomic<float>* value) noexcept
 /** One output sample: the engine's wet sample at the output gain, crossfaded with the dry input by
     the effect amount. A non-finite wet sample counts in nonFinite and plays as 0, and so does a
     non-finite result. Free of branches, so that the loops over it run in vectors. */
-[[gnu::always_inline]] inline float blend (float dry, float wet, float gain, float amount, int& nonFinite) noexcept
+[[gnu::always_inline]] inline float blend (float dry, float wet, float gain, float amount,
+                                           int& nonFinite) noexcept
 {
     const auto wetIsFinite = std::isfinite (wet);
     nonFinite |= wetIsFinite ? 0 : 1;
@@ -84,13 +85,14 @@ QuillmereEffectsAudioProcessor::QuillmereEffectsAudioProcessor()
 
     parameters.addParameterListener (ids::tremoloOn, this);
     parameters.addParameterListener (ids::masterBypass, this);
+    startTimer (switchLinkIntervalMs);
 }
 
 QuillmereEffectsAudioProcessor::~QuillmereEffectsAudioProcessor()
 {
     parameters.removeParameterListener (ParameterIds::tremoloOn, this);
     parameters.removeParameterListener (ParameterIds::masterBypass, this);
-    cancelPendingUpdate();
+    stopTimer();
 }
 
 const juce::String QuillmereEffectsAudioProcessor::getName() const
@@ -167,7 +169,8 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
                 const auto gain = gainRamp.getNextValue();
                 const auto amount = effectAmount.getNextValue();
                 for (int ch = 0; ch < n; ++ch)
-                    subBlock[ch][i] = blend (dry[ch][i], subBlock[ch][i], gain, amount, engineProducedNonFinite);
+                    subBlock[ch][i] =
+                        blend (dry[ch][i], subBlock[ch][i], gain, amount, engineProducedNonFinite);
             }
         }
         else
@@ -176,7 +179,8 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
             const auto amount = effectAmount.getTargetValue();
             for (int ch = 0; ch < n; ++ch)
                 for (int i = 0; i < m; ++i)
-                    subBlock[ch][i] = blend (dry[ch][i], subBlock[ch][i], gain, amount, engineProducedNonFinite);
+                    subBlock[ch][i] =
+                        blend (dry[ch][i], subBlock[ch][i], gain, amount, engineProducedNonFinite);
         }
     }
 
@@ -191,10 +195,11 @@ HostTiming QuillmereEffectsAudioProcessor::readHostTiming() const
     {
         if (const auto position = hostPlayHead->getPosition())
         {
-            if (const auto bpm = position->getBpm(); bpm.hasValue() && *bpm > 0.0)
+            // A tempo or position that is not a finite number counts as none.
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
                 timing.bpm = *bpm;
 
-            if (const auto ppq = position->getPpqPosition())
+            if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
             {
                 timing.ppqPosition = *ppq;
                 timing.isPlaying = position->getIsPlaying();
@@ -350,10 +355,16 @@ void QuillmereEffectsAudioProcessor::parameterChanged (const juce::String& param
 {
     lastSwitchChanged =
         parameterID == ParameterIds::masterBypass ? bypassSwitchChanged : tremoloSwitchChanged;
-    triggerAsyncUpdate();
+    switchesNeedLinking = true;
 }
 
-void QuillmereEffectsAudioProcessor::handleAsyncUpdate()
+void QuillmereEffectsAudioProcessor::timerCallback()
+{
+    if (switchesNeedLinking.exchange (false))
+        linkSwitches();
+}
+
+void QuillmereEffectsAudioProcessor::linkSwitches()
 {
     auto* tremolo = parameters.getParameter (ParameterIds::tremoloOn);
     auto* bypass = parameters.getParameter (ParameterIds::masterBypass);

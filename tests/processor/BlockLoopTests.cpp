@@ -2,6 +2,8 @@
 // non-finite guards, the linked switches, bus layouts, tempo sync, and no clicks when controls move.
 #include "TestSupport.h"
 
+#include <thread>
+
 namespace quillmere
 {
 namespace
@@ -126,6 +128,14 @@ TEST (BlockLoop, NonFiniteEngineOutputBecomesSilenceAndResetsTheEngine)
         EXPECT_EQ (section.z1[0], 0.0);
 }
 
+/** Counts the change gestures a parameter's listeners see. */
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    int begun = 0;
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { begun += starting ? 1 : 0; }
+};
+
 TEST (LinkedSwitches, TheSwitchChangedLastWinsThroughTheMessageLoop)
 {
     struct Case
@@ -139,14 +149,30 @@ TEST (LinkedSwitches, TheSwitchChangedLastWinsThroughTheMessageLoop)
                          { "tremoloOn", 1.0f, "masterBypass", 0.0f },
                          { "tremoloOn", 0.0f, "masterBypass", 1.0f } };
 
-    QuillmereEffectsAudioProcessor processor;
-    for (const auto& c : cases)
+    // From the editor on the message thread, and as host automation on the audio thread.
+    for (const auto onAudioThread : { false, true })
     {
-        setParameter (processor.parameters, c.changed, c.value);
-        pumpMessages();
-        EXPECT_EQ (parameterValue (processor.parameters, c.changed), c.value) << c.changed;
-        EXPECT_EQ (parameterValue (processor.parameters, c.other), c.otherAfter)
-            << c.changed << " -> " << c.other;
+        QuillmereEffectsAudioProcessor processor;
+        for (const auto& c : cases)
+        {
+            GestureCounter gestures;
+            auto* other = processor.parameters.getParameter (c.other);
+            other->addListener (&gestures);
+            if (onAudioThread)
+                std::thread (
+                    [&] { processor.parameters.getParameter (c.changed)->setValueNotifyingHost (c.value); })
+                    .join();
+            else
+                setParameter (processor.parameters, c.changed, c.value);
+            pumpMessages();
+            other->removeListener (&gestures);
+
+            const auto where =
+                juce::String (c.changed) + " -> " + c.other + (onAudioThread ? " (audio thread)" : "");
+            EXPECT_EQ (parameterValue (processor.parameters, c.changed), c.value) << where;
+            EXPECT_EQ (parameterValue (processor.parameters, c.other), c.otherAfter) << where;
+            EXPECT_EQ (gestures.begun, 1) << where;
+        }
     }
 }
 
@@ -175,6 +201,19 @@ TEST (Buses, OnlyMonoToMonoAndStereoToStereo)
     }
 }
 
+/** A host's transport that reports one tempo and position, whatever they are. */
+struct FixedPlayHead : juce::AudioPlayHead
+{
+    FixedPlayHead (double tempo, double position, bool isPlaying)
+    {
+        info.setBpm (tempo);
+        info.setPpqPosition (position);
+        info.setIsPlaying (isPlaying);
+    }
+    juce::Optional<PositionInfo> getPosition() const override { return info; }
+    PositionInfo info;
+};
+
 TEST (TempoSync, RateFollowsTheTempoAndThePhaseLocksToThePosition)
 {
     struct Case
@@ -184,17 +223,23 @@ TEST (TempoSync, RateFollowsTheTempoAndThePhaseLocksToThePosition)
         bool playing;
         double hz, phase;
     };
+    constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    // A stopped transport and a position that is not a number lock nothing: the phase stays where
+    // the free oscillator starts. A tempo that is not a finite number counts as none (120 bpm).
     const Case cases[] {
-        { 5.0f, 120.0, 0.0, false, 2.0, 0.0 },     { 0.0f, 999.0, 0.0, false, 40.0, 0.0 },
-        { 8.0f, 20.0, 0.0, false, 1.0 / 12, 0.0 }, { 7.0f, 120.0, 3.5, true, 1.0, 0.75 },
-        { 5.0f, 120.0, -0.5, true, 2.0, 0.5 },
+        { 5.0f, 120.0, 1.25, false, 2.0, 0.0 },    { 0.0f, 999.0, 0.1, false, 40.0, 0.0 },
+        { 8.0f, 20.0, 3.0, false, 1.0 / 12, 0.0 }, { 7.0f, 120.0, 3.5, true, 1.0, 0.75 },
+        { 5.0f, 120.0, -0.5, true, 2.0, 0.5 },     { 5.0f, 120.0, nan, true, 2.0, 0.0 },
+        { 5.0f, 120.0, inf, true, 2.0, 0.0 },      { 5.0f, inf, 1.25, true, 2.0, 0.25 },
+        { 5.0f, nan, 1.25, true, 2.0, 0.25 },      { 5.0f, -inf, 1.25, true, 2.0, 0.25 },
     };
     for (const auto& c : cases)
     {
         auto processor = makePreparedProcessor();
         setParameter (processor->parameters, "tremoloSync", 1.0f);
         setParameter (processor->parameters, "tremoloNote", c.note);
-        host::SimulatedPlayHead playHead (c.bpm, c.ppq, c.playing, sampleRate);
+        FixedPlayHead playHead (c.bpm, c.ppq, c.playing);
         processor->setPlayHead (&playHead);
 
         juce::AudioBuffer<float> empty (2, 0);
@@ -212,6 +257,65 @@ TEST (TempoSync, RateFollowsTheTempoAndThePhaseLocksToThePosition)
     renderInBlocks (*noTransport, buffer, 64);
     EXPECT_NEAR (noTransport->getEngine().targetIncrement * sampleRate, 2.0, 1.0e-9)
         << "120 bpm without a play head";
+}
+
+TEST (TempoSync, APositionThatIsNotANumberPlaysAsNoPosition)
+{
+    FixedPlayHead noNumber (std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::quiet_NaN(), true);
+    auto withNaN = makePreparedProcessor(), withoutPlayHead = makePreparedProcessor();
+    withNaN->setPlayHead (&noNumber);
+    auto a = makeSine (2, 9600, 440.0, sampleRate, 0.5f), b = a;
+    for (auto* processor : { withNaN.get(), withoutPlayHead.get() })
+        setParameter (processor->parameters, "tremoloSync", 1.0f);
+    renderInBlocks (*withNaN, a, 256);
+    renderInBlocks (*withoutPlayHead, b, 256);
+
+    EXPECT_GT (a.getMagnitude (0, 9600), 0.1f);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), 9600 * sizeof (float)));
+}
+
+TEST (Prepare, SnapsRateDepthAndTheSwitchAndGainRampsButGlidesBalanceDriveAndCrossover)
+{
+    QuillmereEffectsAudioProcessor processor;
+    for (const auto& [id, value] : { std::pair { "tremoloSpeed", 6.0f },
+                                     { "tremoloDepth", 20.0f },
+                                     { "tremoloBalance", 40.0f },
+                                     { "tremoloDrive", 50.0f },
+                                     { "tremoloCrossover", 1500.0f },
+                                     { "tremoloOn", 0.0f },
+                                     { "outputGain", -6.0f } })
+        setParameter (processor.parameters, id, value);
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    processor.setBusesLayout (stereo);
+    processor.prepareToPlay (sampleRate, 512);
+
+    const auto& engine = processor.getEngine();
+    EXPECT_EQ (engine.currentIncrement, engine.targetIncrement);
+    EXPECT_NEAR (engine.targetIncrement * sampleRate, 8.0, 1.0e-6);
+    EXPECT_FALSE (engine.depth.isSmoothing());
+    EXPECT_FLOAT_EQ (engine.depth.getCurrentValue(), 0.2f);
+    for (const auto* ramp : { &engine.balance, &engine.drive })
+    {
+        EXPECT_TRUE (ramp->isSmoothing());
+        EXPECT_EQ (ramp->getCurrentValue(), 0.0f);
+    }
+    EXPECT_EQ (engine.currentCrossover, 900.0);
+    EXPECT_EQ (engine.targetCrossover, 1500.0);
+
+    // The tremolo is off and the output is at its gain from the first sample on: neither the effect
+    // amount nor the gain ramps in from construction.
+    auto buffer = makeSine (2, 64, 440.0, sampleRate, 0.5f);
+    const auto input = buffer;
+    renderInBlocks (processor, buffer, 64);
+    const auto gain = juce::Decibels::decibelsToGain (-6.0f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 64; ++i)
+            ASSERT_NEAR (buffer.getSample (ch, i), gain * input.getSample (ch, i), 1.0e-6f)
+                << ch << ", " << i;
 }
 
 /** Moves one control from one end to the other between two blocks while a sine plays and compares

@@ -1,10 +1,11 @@
-// Proof that the audio thread's work allocates nothing and takes no mutex: this test binary counts
-// every global operator new and every pthread mutex lock made while the counting flag is raised
-// on the calling thread.
+// Proof that the audio thread's work allocates nothing, takes no mutex and makes no system call to
+// post a message: this test binary counts every global operator new, every pthread mutex lock and
+// every write made while the counting flag is raised on the calling thread.
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
 #include <pthread.h>
+#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -15,6 +16,7 @@ namespace
 thread_local bool counting = false;
 std::atomic<int> allocations { 0 };
 std::atomic<int> mutexLocks { 0 };
+std::atomic<int> writes { 0 };
 
 struct CountingScope
 {
@@ -123,43 +125,127 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
     return realLock (mutex);
 }
 
+// The framework posts a message to the message thread by writing to a pipe.
+extern "C" ssize_t write (int fd, const void* data, size_t size)
+{
+    using Write = ssize_t (*) (int, const void*, size_t);
+    static const auto realWrite = reinterpret_cast<Write> (dlsym (RTLD_NEXT, "write"));
+    if (counting)
+        ++writes;
+    return realWrite (fd, data, size);
+}
+
 namespace quillmere
 {
 namespace
 {
 using namespace test;
 
-TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
+struct Counts
+{
+    int allocations = 0, mutexLocks = 0, writes = 0;
+};
+
+/** What work did on this thread. */
+template <typename Work> Counts countDuring (Work&& work)
+{
+    allocations = mutexLocks = writes = 0;
+    {
+        const CountingScope scope;
+        work();
+    }
+    return { allocations.exchange (0), mutexLocks.exchange (0), writes.exchange (0) };
+}
+
+/** The same twelve parameters in a processor of the framework's alone: nothing listens to them. */
+struct BareProcessor : juce::AudioProcessor
+{
+    juce::AudioProcessorValueTreeState parameters { *this, nullptr, "Parameters", createParameterLayout() };
+
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+/** Host automation on the audio thread: a new normalised value for a parameter, with its
+    listeners told, as the framework's wrappers deliver it while processing. */
+void automate (juce::AudioProcessor& processor, int index, float value)
+{
+    processor.getParameters()[index]->setValueNotifyingHost (value);
+}
+
+TEST (RealtimeSafety, TheAudioThreadNeitherAllocatesNorLocksNorPostsMessages)
 {
     constexpr double sampleRate = 44100.0;
     auto processor = makePreparedProcessor (sampleRate, 2, 4096);
+    BareProcessor bare;
     host::SimulatedPlayHead playHead (128.0, 2.0, true, sampleRate);
     processor->setPlayHead (&playHead);
 
     // Make sure the counters themselves work in this binary.
-    {
-        const CountingScope scope;
-        ::operator delete (::operator new (sizeof (int)));
-        std::mutex mutex;
-        const std::lock_guard<std::mutex> lock (mutex);
-    }
-    ASSERT_EQ (allocations.exchange (0), 1);
-    ASSERT_EQ (mutexLocks.exchange (0), 1);
+    const auto probe = countDuring (
+        []
+        {
+            ::operator delete (::operator new (sizeof (int)));
+            std::mutex mutex;
+            const std::lock_guard<std::mutex> lock (mutex);
+            ::write (-1, nullptr, 0);
+        });
+    ASSERT_EQ (probe.allocations, 1);
+    ASSERT_EQ (probe.mutexLocks, 1);
+    ASSERT_EQ (probe.writes, 1);
+
+    // The framework tells a parameter's listeners of its first change even when the value stays:
+    // have that happen in both processors before counting.
+    for (auto* p :
+         { static_cast<juce::AudioProcessor*> (processor.get()), static_cast<juce::AudioProcessor*> (&bare) })
+        for (auto* parameter : p->getParameters())
+            parameter->setValueNotifyingHost (parameter->getValue());
 
     juce::Random random (42);
     juce::AudioBuffer<float> buffer (2, 4096);
     juce::MidiBuffer midi;
     const auto ids = ParameterIds::all;
+    auto switchChanges = 0;
 
     for (int block = 0; block < 400; ++block)
     {
-        // The message thread's part: move a random parameter, flip the switches and sync now and then.
+        // The message thread's part: deliver what is pending, move a random parameter, flip sync
+        // and the play head now and then.
+        pumpMessages (1);
         const auto* id = ids[static_cast<size_t> (random.nextInt (static_cast<int> (ids.size())))];
         processor->parameters.getParameter (id)->setValueNotifyingHost (random.nextFloat());
         if (block % 37 == 0)
             setParameter (processor->parameters, "tremoloSync", block % 74 == 0 ? 1.0f : 0.0f);
         if (block % 51 == 0)
             processor->setPlayHead (block % 102 == 0 ? nullptr : &playHead);
+
+        // The audio thread's part: host automation, every other block of one of the linked
+        // switches, then the block. The framework's delivery itself takes the parameter's listener
+        // locks, so the same change to the bare processor shows what is the framework's.
+        const auto index = block % 2 == 0 ? (random.nextBool() ? 0 : 11) : random.nextInt (12);
+        const auto current = processor->getParameters()[index]->getValue();
+        const auto value = 1.0f - current;
+        bare.getParameters()[index]->setValueNotifyingHost (current);
+        const auto framework = countDuring ([&] { automate (bare, index, value); });
+        const auto delivery = countDuring ([&] { automate (*processor, index, value); });
+        EXPECT_EQ (delivery.allocations, 0) << ids[static_cast<size_t> (index)];
+        EXPECT_EQ (delivery.mutexLocks, framework.mutexLocks) << ids[static_cast<size_t> (index)];
+        EXPECT_EQ (delivery.writes, 0) << ids[static_cast<size_t> (index)];
+        switchChanges += index == 0 || index == 11 ? 1 : 0;
 
         const auto length = random.nextInt (4097);
         for (int ch = 0; ch < 2; ++ch)
@@ -168,12 +254,12 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, 0, length);
         playHead.setSamplePosition (block * 4096);
 
-        const CountingScope scope;
-        processor->processBlock (view, midi);
+        const auto processing = countDuring ([&] { processor->processBlock (view, midi); });
+        EXPECT_EQ (processing.allocations, 0);
+        EXPECT_EQ (processing.mutexLocks, 0);
+        EXPECT_EQ (processing.writes, 0);
     }
-
-    EXPECT_EQ (allocations.load(), 0);
-    EXPECT_EQ (mutexLocks.load(), 0);
+    EXPECT_GT (switchChanges, 200);
 }
 
 } // namespace
