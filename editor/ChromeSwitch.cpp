@@ -13,7 +13,8 @@ constexpr float gripAlong = 18.0f;
 
 ChromeSwitch::ChromeSwitch()
 {
-    // A click leaves the keyboard where it was, so the host keeps its transport keys.
+    // The lever never takes the keyboard: Return, Enter and space belong to the host's transport.
+    setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
     startTimer (tickMs);
 }

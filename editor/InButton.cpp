@@ -29,7 +29,8 @@ constexpr float ringInset = 0.5f; // keeps a one-unit line inside its rectangle
 
 InButton::InButton()
 {
-    // A click leaves the keyboard where it was, so the host keeps its transport keys.
+    // The lamp never takes the keyboard: Return, Enter and space belong to the host's transport.
+    setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "presets/HelpPanel.h"
 #include "processor/ParameterLayout.h"
 #include "services/SettingsStore.h"
 
@@ -255,6 +256,7 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
 
     presetBar.setBounds (0, 0, juce::roundToInt (layout.width), presetBarHeight);
     presetBar.menuHeaderText = versionMenuHeader;
+    presetBar.dialogArea = &faceplate;
     presetBar.tips.push_back ({ "Click IN or POWER", "Switches both together" });
     presetBar.helpGroups.push_back (
         { "Tremolo",
@@ -272,6 +274,8 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
             { "IN and POWER", "Switch the effect in or out (they move together)." } } });
     addAndMakeVisible (presetBar);
 
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    addMouseListener (this, true);
     startTimer (timerPeriodMs);
 
     const auto* mainDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
@@ -300,6 +304,65 @@ void QuillmereEffectsAudioProcessorEditor::resized()
         static_cast<float> (getHeight()) / (layout.height + static_cast<float> (presetBarHeight)));
     faceplate.setTransform (scale);
     presetBar.setTransform (scale);
+}
+
+void QuillmereEffectsAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    for (auto* c = e.eventComponent; c != nullptr && c != this; c = c->getParentComponent())
+        if (c->getWantsKeyboardFocus())
+            return;
+    giveAwayKeyboardFocus();
+}
+
+namespace
+{
+/** The keyboard traverser of the editor: the framework's order over the controls that take keys,
+    limited to the help panel while it is shown, and no default control for a click to hand the
+    keyboard to. */
+class ControlTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit ControlTraverser (const juce::Component* helpPanel)
+        : panel (helpPanel)
+    {
+    }
+
+    juce::Component* getDefaultComponent (juce::Component*) override { return nullptr; }
+    juce::Component* getNextComponent (juce::Component* current) override { return step (current, 1); }
+    juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, -1); }
+
+    std::vector<juce::Component*> getAllComponents (juce::Component* parent) override
+    {
+        auto all = juce::KeyboardFocusTraverser::getAllComponents (parent);
+        if (panel != nullptr)
+            all.erase (std::remove_if (all.begin(), all.end(),
+                                       [this] (const juce::Component* c)
+                                       { return c != panel && ! panel->isParentOf (c); }),
+                       all.end());
+        return all;
+    }
+
+private:
+    juce::Component* step (juce::Component* current, int direction)
+    {
+        const auto all = getAllComponents (current->findKeyboardFocusContainer());
+        const auto at = std::find (all.begin(), all.end(), current);
+        if (at == all.end())
+            return nullptr;
+        const auto index = std::distance (all.begin(), at) + direction;
+        return index >= 0 && index < static_cast<std::ptrdiff_t> (all.size())
+                   ? all[static_cast<size_t> (index)]
+                   : nullptr;
+    }
+
+    const juce::Component* panel;
+};
+} // namespace
+
+std::unique_ptr<juce::ComponentTraverser> QuillmereEffectsAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    const auto* panel = presetBar.getTipsPanel();
+    return std::make_unique<ControlTraverser> (panel != nullptr && panel->isShowing() ? panel : nullptr);
 }
 
 float QuillmereEffectsAudioProcessorEditor::windowAspect() const noexcept

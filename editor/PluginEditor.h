@@ -29,6 +29,15 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Sees every mouse press in the editor: one on something that takes no keys (the faceplate,
+        the preset bar, a lever, the lamp) leaves no control with the keyboard, so the keys the
+        editor does not use reach the host. */
+    void mouseDown (const juce::MouseEvent& e) override;
+
+    /** Tab walks the controls the user can see and takes the keys: the knobs, or the help panel
+        while it covers them. A click never hands the keyboard to a control it did not hit. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     /** Keeps the alternate knob scale and the IN lamp in step with the parameters. */
     void timerCallback() override;
 

@@ -62,6 +62,9 @@ public:
     /** The first, disabled item of the options menu; left out when empty. */
     juce::String menuHeaderText;
 
+    /** What the bar's dialogs open centred over (the editor's faceplate); the bar itself if none. */
+    juce::Component* dialogArea = nullptr;
+
     Zone zoneAt (juce::Point<float> position) const;
 
     /** What the name box shows: the current name in capitals with the modified mark, or a dash. */
@@ -101,6 +104,7 @@ private:
     void optionsMenuChosen (int result, const std::optional<PresetEntry>& current);
     void showLoadFailure (const PresetEntry& entry);
     void saveNow (const juce::String& name);
+    juce::Component* dialogOwner() { return dialogArea != nullptr ? dialogArea : this; }
 
     PresetManager& manager;
     const juce::Typeface::Ptr typeface;

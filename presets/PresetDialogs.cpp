@@ -36,8 +36,8 @@ juce::String quoted (const juce::String& text)
 
 void PresetBar::showSaveDialog()
 {
-    auto* dialog =
-        new NameDialog ("Save preset", "Name for this preset:", juce::MessageBoxIconType::NoIcon, this);
+    auto* dialog = new NameDialog ("Save preset", "Name for this preset:", juce::MessageBoxIconType::NoIcon,
+                                   dialogOwner());
     dialog->addTextEditor (nameField, manager.getCurrentUserPresetFile().isNotEmpty()
                                           ? manager.getCurrentName()
                                           : juce::String());
@@ -70,7 +70,7 @@ void PresetBar::saveAs (const juce::String& name)
         juce::AlertWindow::showOkCancelBox (
             juce::MessageBoxIconType::QuestionIcon, "Replace preset",
             quoted (file.getFileNameWithoutExtension()) + " already exists. Replace it?", "Replace", "Cancel",
-            this,
+            dialogOwner(),
             juce::ModalCallbackFunction::create (
                 [bar = juce::Component::SafePointer<PresetBar> (this), name] (int result)
                 {
@@ -92,7 +92,7 @@ void PresetBar::confirmDelete (const PresetEntry& entry)
 {
     juce::AlertWindow::showOkCancelBox (
         juce::MessageBoxIconType::QuestionIcon, "Delete preset",
-        "Delete " + quoted (entry.name) + "? This can't be undone.", "Delete", "Cancel", this,
+        "Delete " + quoted (entry.name) + "? This can't be undone.", "Delete", "Cancel", dialogOwner(),
         juce::ModalCallbackFunction::create (
             [bar = juce::Component::SafePointer<PresetBar> (this), entry] (int result)
             {
@@ -123,7 +123,7 @@ void PresetBar::showProblem (const juce::String& message)
 {
     if (message.isNotEmpty())
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Preset", message,
-                                                "OK", this);
+                                                "OK", dialogOwner());
 }
 
 void PresetBar::showLoadFailure (const PresetEntry& entry)
@@ -131,7 +131,7 @@ void PresetBar::showLoadFailure (const PresetEntry& entry)
     juce::AlertWindow::showMessageBoxAsync (
         juce::MessageBoxIconType::WarningIcon, "Preset not loaded",
         quoted (entry.name) + " couldn't be read. The file may be damaged or from a newer version.", "OK",
-        this);
+        dialogOwner());
 }
 
 } // namespace quillmere::presets

@@ -209,8 +209,9 @@ TEST_F (EditorWindow, PaintsTheFaceplateUnderAStripOfBackground)
     const auto scale = static_cast<float> (editor->getHeight()) / 774.0f;
 
     // The strip holds the preset bar, dark beside its controls.
-    EXPECT_EQ (image.getPixelAt (juce::roundToInt (100.0f * scale), juce::roundToInt (20.0f * scale)).getARGB(),
-               0xFF0E0A0Cu);
+    EXPECT_EQ (
+        image.getPixelAt (juce::roundToInt (100.0f * scale), juce::roundToInt (20.0f * scale)).getARGB(),
+        0xFF0E0A0Cu);
 
     // The faceplate shows the panel artwork, and the printed serial number in amber.
     juce::Colour darkest = juce::Colours::white, brightest = juce::Colours::black;
@@ -302,14 +303,14 @@ TEST_F (EditorOnScreen, KeysTheControlsDoNotUseReachTheHost)
     checkAll ("knob focused");
     EXPECT_TRUE (keyIsUsed (juce::KeyPress (juce::KeyPress::upKey)));
 
-    // Clicking a lever or the lamp button leaves the keyboard where it was.
+    // A lever or the lamp button never takes the keyboard, and a click on one leaves no control with it.
     auto& power = control<ChromeSwitch> (ParameterIds::masterBypass);
-    clickThroughWindow (power, power.slotRect.getCentre());
     auto& in = control<InButton> (ParameterIds::tremoloOn);
+    EXPECT_FALSE (power.getWantsKeyboardFocus());
+    EXPECT_FALSE (in.getWantsKeyboardFocus());
+    clickThroughWindow (power, power.slotRect.getCentre());
     clickThroughWindow (in, in.lampRect.getCentre());
-    EXPECT_TRUE (depth.hasKeyboardFocus (false));
-    EXPECT_FALSE (power.hasKeyboardFocus (false));
-    EXPECT_FALSE (in.hasKeyboardFocus (false));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
     checkAll ("after clicking the switches");
 }
 

@@ -43,11 +43,13 @@ TEST_F (PresetBarZones, EdgesAtTheUnscaledSizeAndAt150Percent)
         const auto scaleY = static_cast<float> (editor->getHeight()) / 774.0f;
         for (const auto& c : zoneCases)
         {
-            // Where the point lies in the scaled window, and back into the bar.
-            const auto inWindow = juce::Point<float> (c.x * scaleX, c.y * scaleY);
+            // Where the point lies in the scaled window, and back into the bar, as a click there
+            // reaches it. A hundredth of a unit right of and below the point keeps it on its side of
+            // an edge through the rounding of the two transforms.
+            constexpr float nudge = 0.01f;
+            const auto inWindow = juce::Point<float> ((c.x + nudge) * scaleX, (c.y + nudge) * scaleY);
             const auto inBar = bar.getLocalPoint (editor.get(), inWindow);
-            EXPECT_NEAR (inBar.x, c.x, 0.01f);
-            EXPECT_EQ (bar.zoneAt ({ c.x, c.y }), c.zone) << percent << "% at " << c.x << ", " << c.y;
+            EXPECT_EQ (bar.zoneAt (inBar), c.zone) << percent << "% at " << c.x << ", " << c.y;
         }
     }
 }

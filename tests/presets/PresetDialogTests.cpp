@@ -239,5 +239,52 @@ TEST_F (PresetDialogs, ASizeChosenInTheOptionsMenuIsTickedNextTime)
             EXPECT_EQ (it.getItem().isTicked, it.getItem().itemID == 225) << it.getItem().text;
 }
 
+/** The dialogs open over the faceplate, whole on the screen, also when the editor sits at the top
+    of the screen, where one centred on the 54 units of the bar would reach above it. */
+TEST_F (PresetDialogs, DialogsOpenWholeOnScreenOverTheFaceplate)
+{
+    for (const auto percent : { 100, 150 })
+    {
+        SCOPED_TRACE (percent);
+        storeWindowSize (percent);
+        QuillmereEffectsAudioProcessorEditor editor (processor);
+        editor.setTopLeftPosition (0, 0);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        pumpMessages (100);
+        auto& editorBar = *findAll<presets::PresetBar> (editor).front();
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        const auto faceplateCentre =
+            editor.getScreenBounds().withTrimmedTop (editor.getHeight() * 54 / 774).getCentre();
+
+        saveUserPreset ("Slow");
+        const std::pair<const char*, std::function<void()>> dialogs[] {
+            { "Save preset", [&] { editorBar.showSaveDialog(); } },
+            { "Replace preset",
+              [&] { editorBar.saveAs ("Other"), manager.clearCurrentPreset(), editorBar.saveAs ("Slow"); } },
+            { "Delete preset",
+              [&] {
+                  editorBar.confirmDelete ({ "Slow", -1, userFile ("Slow").getFullPathName(), "User" });
+              } },
+            { "Preset", [&] { editorBar.showProblem ("Something went wrong."); } },
+        };
+        for (const auto& [title, open] : dialogs)
+        {
+            open();
+            pumpMessages (50);
+            auto* dialog = findAlert (title);
+            ASSERT_NE (dialog, nullptr) << title;
+            const auto bounds = dialog->getScreenBounds();
+            EXPECT_TRUE (screen.contains (bounds)) << title << " at " << bounds.toString();
+            EXPECT_NEAR (bounds.getCentreX(), faceplateCentre.x, 2) << title;
+            EXPECT_NEAR (bounds.getCentreY(), faceplateCentre.y, 2) << title;
+            dialog->exitModalState (0);
+            pumpMessages (50);
+        }
+        processor.editorBeingDeleted (&editor);
+    }
+    storeWindowSize (0);
+}
+
 } // namespace
 } // namespace quillmere
