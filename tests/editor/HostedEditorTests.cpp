@@ -1,8 +1,11 @@
 // The editor as a DAW shows it: opened through VST3 by quillmere-host in a window of the X server,
-// at each size, captured, and opened and closed many times while audio runs.
+// at each size, captured, opened and closed many times while audio runs, and driven by real mouse
+// and key events of the window system, with what the host then sees.
 #include "editor/EditorTestSupport.h"
 
 #include <BinaryData.h>
+
+#include "editor/FaceplateLayout.h"
 
 namespace quillmere
 {
@@ -145,6 +148,185 @@ TEST_F (HostedEditor, OpeningAndClosingFiftyTimesWhileAudioRunsNeitherCrashesNor
     constexpr double allowedGrowthMb = 4.0;
     expectFlatResidentMemory (run, "opening", 50, allowedGrowthMb);
     EXPECT_GT (likenessToThePanel (juce::ImageFileFormat::loadFrom (file)), 0.8);
+}
+
+/** Steps of the host tool's interact command on the editor at 100 % (1200 x 581), given in the
+    editor's design units: a faceplate point lies below the 54 units of the preset bar. */
+struct Input
+{
+    static constexpr float scaleX = 1200.0f / 1600.0f, scaleY = 581.0f / 774.0f;
+    static constexpr float barHeight = 54.0f;
+
+    static juce::String move (juce::Point<float> window)
+    {
+        return "mousemove " + juce::String (juce::roundToInt (window.x)) + " "
+               + juce::String (juce::roundToInt (window.y));
+    }
+    static juce::String onBar (juce::Point<float> p, int button = 1)
+    {
+        return move ({ p.x * scaleX, p.y * scaleY }) + " click " + juce::String (button);
+    }
+    static juce::String onFaceplate (juce::Point<float> p, int button = 1)
+    {
+        return onBar ({ p.x, p.y + barHeight }, button);
+    }
+    static constexpr int wheelUp = 4;
+};
+
+/** The host tool's interact command at 100 %, taking its turn on the shared X server; every step's
+    line of output, in order, and the values at the end. */
+struct Interaction
+{
+    ToolResult run;
+    juce::StringArray steps, values;
+
+    explicit Interaction (const juce::StringArray& stepsToSend, const juce::StringArray& options = {})
+    {
+        juce::StringArray command { "interact", QUILLMERE_VST3_BUNDLE, "--size", "100" };
+        command.addArray (options);
+        command.addArray (stepsToSend);
+        {
+            const ScreenLock screen;
+            run = runTool (command);
+        }
+        for (const auto& line : juce::StringArray::fromLines (run.output))
+            (line.startsWith ("step ") ? steps : values).add (line);
+    }
+
+    /** What the host saw in a step: "nothing", or each parameter's gestures and whether it changed. */
+    juce::String seenIn (int step) const { return steps[step].fromFirstOccurrenceOf ("): ", false, false); }
+};
+
+const FaceplateLayout& layout()
+{
+    static const auto parsed = FaceplateLayout::parse (
+        juce::String::fromUTF8 (BinaryData::layout_json, BinaryData::layout_jsonSize));
+    return parsed;
+}
+
+const KnobLayout& knobLayout (const char* parameter)
+{
+    for (const auto& knob : layout().knobs)
+        if (knob.param == parameter)
+            return knob;
+    throw std::runtime_error (parameter);
+}
+
+/** Return, Enter and space start and stop the transport in most hosts: no blank spot of the editor
+    hands them to a control, with or without the help panel over it. */
+TEST_F (HostedEditor, KeysReachTheHostAfterAClickOnABlankSpot)
+{
+    const juce::StringArray keys { "key Return", "key KP_Enter", "key space", "key Tab",
+                                   "key Return", "key KP_Enter", "key space" };
+    const auto helpButton = juce::Point<float> (1568.0f, 27.0f);
+    const auto blankOfHelpCard = juce::Point<float> (800.0f, 700.0f);
+    const juce::String clicks[] {
+        Input::onFaceplate ({ 750.0f, 505.0f }), // between the knobs
+        Input::onFaceplate ({ 200.0f, 660.0f }), // the panel's lower left
+        Input::onBar ({ 266.0f, 27.0f }),        // the bar left of the preset name
+        Input::onFaceplate (knobLayout (ParameterIds::tremoloDepth).centre), // a knob takes the arrows...
+        Input::onFaceplate ({ 750.0f, 505.0f }),                             // ...until a blank spot is hit
+        Input::onFaceplate ({ 1387.0f, 105.0f }),                            // the POWER lever
+        Input::onFaceplate ({ 644.0f, 655.0f }),                             // the IN lamp
+        Input::onBar (helpButton),
+        Input::onBar (blankOfHelpCard),
+    };
+    juce::StringArray steps;
+    for (const auto& click : clicks)
+    {
+        steps.add (click);
+        steps.addArray (keys);
+    }
+
+    const Interaction interaction (steps);
+    ASSERT_EQ (interaction.run.exitCode, 0) << interaction.run.output;
+    ASSERT_EQ (interaction.steps.size(), steps.size()) << interaction.run.output;
+    for (int i = 0; i < steps.size(); ++i)
+    {
+        // The lever and the lamp switch both; keys switch nothing.
+        const auto switched = steps[i] == clicks[5] || steps[i] == clicks[6];
+        EXPECT_EQ (interaction.seenIn (i).contains ("Tremolo:")
+                       || interaction.seenIn (i).contains ("Bypass:"),
+                   switched)
+            << interaction.steps[i];
+    }
+    EXPECT_TRUE (interaction.values.contains ("value Tremolo: On")) << interaction.run.output;
+    EXPECT_TRUE (interaction.values.contains ("value Bypass: Off")) << interaction.run.output;
+}
+
+/** The host records one edit per action: a click on a printed value, a turn of the wheel, a press
+    and release on a knob, an arrow key. */
+TEST_F (HostedEditor, EveryActionOnAKnobIsOneGestureAtTheHost)
+{
+    const auto& depth = knobLayout (ParameterIds::tremoloDepth);
+    const auto& shape = knobLayout (ParameterIds::tremoloShape);
+    const auto& drive = knobLayout (ParameterIds::tremoloDrive);
+    struct Step
+    {
+        juce::String input, seen;
+    };
+    const Step steps[] {
+        { Input::onFaceplate (depth.labels[1].getCentre()), "Tremolo Depth: 1 gesture, changed" }, // "25"
+        { Input::onFaceplate (shape.centre, Input::wheelUp), "Tremolo Shape: 1 gesture, changed" },
+        { Input::onFaceplate (drive.centre), "Tremolo Drive: 1 gesture" },
+        { "key Up", "Tremolo Drive: 1 gesture, changed" },
+        { "key shift+Down", "Tremolo Drive: 1 gesture, changed" },
+    };
+    juce::StringArray inputs;
+    for (const auto& step : steps)
+        inputs.add (step.input);
+
+    const Interaction interaction (inputs);
+    ASSERT_EQ (interaction.run.exitCode, 0) << interaction.run.output;
+    for (int i = 0; i < static_cast<int> (std::size (steps)); ++i)
+        EXPECT_EQ (interaction.seenIn (i), steps[i].seen) << steps[i].input;
+    EXPECT_TRUE (interaction.values.contains ("value Tremolo Depth: 25")) << interaction.run.output;
+}
+
+/** A musician steps through the presets with the bar's arrows: a file in the user's preset folder
+    is read by the plug-in's own reader, with the old format's quirks, and never sets the bypass. */
+TEST_F (HostedEditor, TheArrowsLoadAPresetFileThroughThePlugInsOwnReader)
+{
+    const TemporaryHome home; // the tool inherits it
+    const auto folder = home.folder.getChildFile (".config/Quillmere DSP/Presets/Zivozodi Zudarav");
+    ASSERT_TRUE (folder.createDirectory());
+    // Version 1 stored "1/8D" (now index 4) as 3; the bypass and another product's parameter are
+    // not this preset's to set.
+    ASSERT_TRUE (folder.getChildFile ("Mine.quillmere-preset")
+                     .replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
+<QuillmerePreset product="Quillmere Zivozodi Zudarav" name="Mine">
+  <Parameters stateVersion="1">
+    <PARAM id="tremoloDepth" value="33.0"/>
+    <PARAM id="tremoloShape" value="50.0"/>
+    <PARAM id="tremoloNote" value="3.0"/>
+    <PARAM id="masterBypass" value="1.0"/>
+    <PARAM id="reverbSize" value="7.0"/>
+  </Parameters>
+</QuillmerePreset>)"));
+
+    // From "Default", past the ten other factory presets to the first user preset.
+    constexpr int stepsToTheUserPreset = 11;
+    const auto state = home.folder.getChildFile ("saved.state");
+    juce::StringArray steps;
+    for (int i = 0; i < stepsToTheUserPreset; ++i)
+        steps.add (Input::onBar ({ 970.0f, 27.0f }));
+    const Interaction interaction (steps, { "--save-state", state.getFullPathName() });
+    ASSERT_EQ (interaction.run.exitCode, 0) << interaction.run.output;
+
+    juce::MemoryBlock block;
+    ASSERT_TRUE (state.loadFileAsData (block));
+    const auto document =
+        juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getStringAttribute ("preset"), "Mine");
+    EXPECT_EQ (document->getStringAttribute ("presetModified"), "0");
+    const auto stored = [&] (const char* id)
+    { return document->getChildByAttribute ("id", id)->getDoubleAttribute ("value"); };
+    EXPECT_EQ (stored (ParameterIds::tremoloDepth), 33.0);
+    EXPECT_EQ (stored (ParameterIds::tremoloShape), 50.0);
+    EXPECT_EQ (stored (ParameterIds::tremoloNote), 4.0);
+    EXPECT_EQ (stored (ParameterIds::masterBypass), 0.0);
+    EXPECT_TRUE (interaction.values.contains ("value Tremolo Note: 1/8D")) << interaction.run.output;
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F (HostTool, StateSurvivesASaveAndReloadThroughVst3)
             ASSERT_EQ (firstAudio.getSample (ch, i), secondAudio.getSample (ch, i)) << ch << ", " << i;
 }
 
-TEST_F (HostTool, ProgramsAndPresetFilesSetTheParametersThroughVst3)
+TEST_F (HostTool, ProgramsSetTheParametersThroughVst3)
 {
     const TemporaryHome home;
     const auto in = writeWav (testSignal (2, 4800, 48000.0), 48000.0).getFullPathName();
@@ -257,25 +257,6 @@ TEST_F (HostTool, ProgramsAndPresetFilesSetTheParametersThroughVst3)
     EXPECT_EQ (storedValue (*document, "tremoloDepth"), 55.0);
     EXPECT_EQ (storedValue (*document, "tremoloSpeed"), 2.0);
     EXPECT_EQ (document->getStringAttribute ("presetModified"), "1");
-
-    // A preset file sets what it stores for this plug-in; never the bypass, nor another product's parameters.
-    const auto presetFile = folder.getChildFile ("Mine.quillmere-preset");
-    presetFile.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
-<QuillmerePreset product="Quillmere Zivozodi Zudarav" name="Mine">
-  <Parameters stateVersion="13">
-    <PARAM id="tremoloDepth" value="33.0"/>
-    <PARAM id="tremoloShape" value="50.0"/>
-    <PARAM id="masterBypass" value="1.0"/>
-    <PARAM id="reverbSize" value="7.0"/>
-  </Parameters>
-</QuillmerePreset>)");
-    const auto fromFile = runTool ({ "render", bundlePath, in, out, "--preset-file",
-                                     presetFile.getFullPathName(), "--save-state", state.getFullPathName() });
-    ASSERT_EQ (fromFile.exitCode, 0) << fromFile.output;
-    document = stateDocument (state);
-    EXPECT_EQ (storedValue (*document, "tremoloDepth"), 33.0);
-    EXPECT_EQ (storedValue (*document, "tremoloShape"), 50.0);
-    EXPECT_EQ (storedValue (*document, "masterBypass"), 0.0);
 }
 
 TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
@@ -309,8 +290,6 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
         { { "render", bundlePath, in, out, "--load-state",
             folder.getChildFile ("missing.state").getFullPathName() },
           "cannot read state file" },
-        { { "render", bundlePath, in, out, "--preset-file", notAudio.getFullPathName() },
-          "not a preset file" },
         { { "reload", bundlePath, "--times", "many" }, "bad value: --times many" },
     };
     for (const auto& c : cases)
@@ -328,6 +307,27 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
                    "--set", "tremoloCrossover=2000", "--set", "tremoloNote=8" });
     EXPECT_EQ (edges.exitCode, 0) << edges.output;
     EXPECT_TRUE (outFile.existsAsFile());
+}
+
+/** A host shows a parameter's text, lets the user type it back, and checks that the value it reads
+    shows the same text: for every parameter, across its range. */
+TEST_F (HostTool, EveryParameterReadsItsOwnTextsBackThroughVst3)
+{
+    const auto run = runTool ({ "texts", bundlePath });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("texts: 12 parameters, 513 values each")) << run.output;
+}
+
+/** A host may leave any parameter at any normalised value, switches between their steps among
+    them; a restored state then sets each exactly as it stores it. */
+TEST_F (HostTool, ARestoreSetsEveryParameterExactlyThroughVst3)
+{
+    for (const auto* seed : { "1", "2", "3", "4", "5" })
+    {
+        const auto run = runTool ({ "restore", bundlePath, "--seed", seed });
+        EXPECT_EQ (run.exitCode, 0) << "seed " << seed << ": " << run.output;
+        EXPECT_TRUE (run.output.contains ("restore: 12 parameters, 12 restored exactly")) << run.output;
+    }
 }
 
 TEST_F (HostTool, LoadingAndUnloadingAHundredTimesWhileAutomatedNeitherCrashesNorLeaks)

@@ -1,0 +1,36 @@
+// The plug-in's editor in a window of the window system, as a DAW shows it: opened at one of its
+// sizes, waited for until it has painted, and its pixels saved.
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace quillmere::host
+{
+
+/** Whether text names one of the editor's sizes: "100", "125" or "150". */
+bool isEditorSize (const juce::String& text);
+
+/** The window size to ask for to get one of the editor's sizes (100, 125 or 150 percent). */
+juce::Point<int> editorSizeFor (int percent);
+
+/** The host's window around the plug-in's editor, on the screen's top-left corner, at one of the
+    editor's sizes if sizePercent is not 0. */
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance,
+                                                        int sizePercent = 0);
+
+struct WindowPixels
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels; // 0xAARRGGBB rows
+
+    bool operator== (const WindowPixels& other) const;
+    bool isBlank() const;
+};
+
+/** The window's pixels once the plug-in has painted it: not all one colour, and unchanged between
+    two looks; nothing if that does not happen in time. */
+std::optional<WindowPixels> waitForPaintedWindow (juce::Component& window);
+
+juce::Result writePng (const juce::File& file, const WindowPixels& window);
+
+} // namespace quillmere::host
