@@ -23,6 +23,30 @@ bash scripts/install-dependencies.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-d
 windows_build=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsToolchain.cmake"
     -DQUILLMERE_WINDOWS_PREFIX="$build/third-party/prefix")
 
+# The machine's own Debian package sources (whatever mirror it uses), as source-package entries:
+# every enabled entry of this release in /etc/apt, one-line or deb822, with the type deb-src.
+machine_source_types() {
+    local into=$1 codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mkdir -p "$into"
+    {
+        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+            awk -v release="$codename" '$1 == "deb" && index($0, " " release " ") { $1 = "deb-src"; print }'
+    } > "$into/machine.list"
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        # Stanzas are separated by blank lines; keep those of this release that fetch binaries.
+        awk -v release="$codename" -v RS= -v ORS='\n\n' '
+            /(^|\n)Types:[^\n]*deb/ && match($0, "(^|\n)Suites:[^\n]*[ \t]" release "([ \t]|\n|$)") &&
+            ! /(^|\n)Enabled: *no/ { sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' \
+            "$file" > "$into/$(basename "$file")"
+    done
+    if ! grep -q -s . "$into"/*; then
+        echo "windows.sh: no Debian package source for $codename in /etc/apt" >&2
+        return 1
+    fi
+}
+
 # Debian's JUCE uses the system's libpng and libjpeg: build Windows ones, static, from Debian's own
 # source packages (fetched with an apt configuration of their own, kept in the build folder).
 build_third_party() {
@@ -30,8 +54,8 @@ build_third_party() {
     [ -f "$dir/prefix/include/jpegint.h" ] && return
     rm -rf "$dir"
     mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/src"
-    echo "deb-src http://deb.debian.org/debian bookworm main" > "$dir/apt/sources.list"
-    local apt=(-o Dir::Etc::SourceList="$dir/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    machine_source_types "$dir/apt/sources.list.d"
+    local apt=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$dir/apt/sources.list.d"
         -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache" -o APT::Sandbox::User=root)
     apt-get "${apt[@]}" update -qq
     (cd "$dir/src" && apt-get "${apt[@]}" source -qq libpng1.6 libjpeg-turbo > "$dir/src/source.log")

@@ -9,14 +9,26 @@ namespace quillmere
 namespace
 {
 
-TEST (SettingsStore, OneFilePerProcessInTheMakersFolder)
+TEST (SettingsStore, OneFileInTheMakersFolderThatAnotherProcessReadsBack)
 {
     auto& settings = sharedSettings();
-    EXPECT_EQ (&settings, &sharedSettings());
-    EXPECT_EQ (settings.getFile(), juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                                       .getChildFile ("Quillmere DSP")
-                                       .getChildFile ("Settings.xml"));
-    EXPECT_TRUE (settings.getFile().isAChildOf (juce::File ("~"))) << "not in the scratch home";
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Quillmere DSP")
+                          .getChildFile ("Settings.xml");
+    EXPECT_EQ (settings.getFile(), file);
+    EXPECT_TRUE (file.isAChildOf (juce::File ("~"))) << "not in the scratch home";
+
+    settings.setValue (SettingsKeys::windowSize, 150);
+    ASSERT_TRUE (settings.saveIfNeeded());
+
+    // What a later process finds: the value, under its key, in that file.
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const juce::PropertiesFile later (file, options);
+    EXPECT_EQ (later.getIntValue (SettingsKeys::windowSize), 150) << file.loadFileAsString();
+
+    settings.removeValue (SettingsKeys::windowSize);
+    settings.saveIfNeeded();
 }
 
 TEST (SettingsStore, ADamagedFileReadsAsNoChoice)
