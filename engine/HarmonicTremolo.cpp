@@ -1,10 +1,11 @@
 // The sample loop of the harmonic tremolo and its crossover filter bank.
 #include "engine/HarmonicTremolo.h"
+#include "engine/VectorMaths.h"
+#include "engine/WideVectors.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 namespace quillmere
@@ -12,180 +13,14 @@ namespace quillmere
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr double butterworthTwoQ = 1.4142136; // 2 Q for Q = 1/sqrt 2, to eight significant digits
 constexpr float twoOverPi = 0.63661975f;
 
-// The oscillator's sine, the gain curve's power and the drive's tanh are evaluated here instead of
-// by the C library: on many lanes at once, without calls, and accurate to about 1e-15, so that
-// after rounding to 32 bits they come out as the library's values (the modulation and the band
-// gains are 32-bit), or within a few units of the last 64-bit place (the drive curve).
-// asinf and tanhf of the shapes stay library calls: their 32-bit results are not correctly
-// rounded, and a correctly rounded stand-in would move the waveform by one unit too often.
-
-// Four samples are evaluated together, each with its two values (two bands, or two channels): the
-// polynomials are chains of dependent steps, and many independent lanes keep the floating-point
-// units busy instead of waiting on one chain.
-constexpr int groupSize = 4;
-using Double4 = double __attribute__ ((vector_size (groupSize * sizeof (double))));
-using Double8 = double __attribute__ ((vector_size (2 * groupSize * sizeof (double))));
-using Float4 = float __attribute__ ((vector_size (groupSize * sizeof (float))));
-using Float8 = float __attribute__ ((vector_size (2 * groupSize * sizeof (float))));
-using Int32x8 = std::int32_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::int32_t))));
-using UInt64x8 = std::uint64_t __attribute__ ((vector_size (2 * groupSize * sizeof (std::uint64_t))));
+using namespace vectors;
 
 // Lanes of eight half-waves in a sub-block at most: two bands of two channels per sample.
 constexpr int maxBaseGroups =
     2 * HarmonicTremolo::maxChannels * HarmonicTremolo::maxSubBlockSize / (2 * groupSize);
-
-/** 1.5 * 2^52: adding and subtracting it rounds any |x| < 2^51 to the nearest integer, and leaves
-    that integer in the low bits of the sum. */
-constexpr double roundingShift = 6755399441055744.0;
-constexpr double ln2 = 0.6931471805599453;
-constexpr double log2E = 1.4426950408889634;
-constexpr double tanhArgumentLimit = 40.0;             // beyond |2 y| = 40, tanh y is +-1 in 64 bits
-constexpr int doubleExponentShift = 52;                // bit position of the exponent in a 64-bit float
-constexpr int floatExponentShift = 23;                 // and in a 32-bit float
-constexpr std::int32_t floatSqrtHalfBits = 0x3f3504f3; // sqrt 1/2 as a 32-bit float
-
-/** The same bits seen as another vector type of the same size (GCC's vector casts keep the bits). */
-template <typename To, typename From> [[gnu::always_inline]] inline To bitCast (From from) noexcept
-{
-    static_assert (sizeof (To) == sizeof (From));
-    return (To) from;
-}
-
-/** |x| lane by lane: the sign bits cleared (-0 has only the sign bit set). */
-template <typename Lanes> [[gnu::always_inline]] inline Lanes magnitude (Lanes x) noexcept
-{
-    using Bits = decltype (x < x);
-    return bitCast<Lanes> (bitCast<Bits> (x) & ~bitCast<Bits> (-Lanes {}));
-}
-
-/** The non-negative value with the sign of sign, lane by lane. */
-template <typename Lanes> [[gnu::always_inline]] inline Lanes withSignOf (Lanes value, Lanes sign) noexcept
-{
-    using Bits = decltype (value < value);
-    return bitCast<Lanes> (bitCast<Bits> (value) | (bitCast<Bits> (sign) & bitCast<Bits> (-Lanes {})));
-}
-
-/** max (x, 0), exactly: x + |x| is 2 x or 0. Comparisons are avoided on purpose: GCC compares
-    vectors wider than a register one lane at a time, with branches. */
-template <typename Lanes> [[gnu::always_inline]] inline Lanes positivePart (Lanes x) noexcept
-{
-    return (x + magnitude (x)) * 0.5f;
-}
-
-constexpr double factorial (int n)
-{
-    return n <= 1 ? 1.0 : n * factorial (n - 1);
-}
-
-/** Taylor coefficients of sin x / x in powers of x^2: to x^17 the series is within 5e-14 on the
-    quarter cycle around zero. */
-constexpr auto sineSeries = []
-{
-    std::array<double, 9> coefficients {};
-    for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = (k % 2 == 0 ? 1.0 : -1.0) / factorial (static_cast<int> (2 * k + 1));
-    return coefficients;
-}();
-
-/** Coefficients of 2 atanh (s) / (s ln 2) in powers of s^2: log2 m for s = (m - 1) / (m + 1). To
-    s^15 the series is within 4e-14 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
-constexpr auto log2Series = []
-{
-    std::array<double, 8> coefficients {};
-    for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
-    return coefficients;
-}();
-
-/** Taylor coefficients of 2^r = e^(r ln 2): to r^11 the series is within 7e-15 for |r| <= 1/2. */
-constexpr auto exp2Series = []
-{
-    std::array<double, 12> coefficients {};
-    auto power = 1.0;
-    for (size_t k = 0; k < coefficients.size(); ++k)
-    {
-        coefficients[k] = power / factorial (static_cast<int> (k));
-        power *= ln2;
-    }
-    return coefficients;
-}();
-
-/** The polynomial with the given coefficients (lowest power first) at x, by Estrin's scheme:
-    neighbouring terms pair up independently, then the pairs with x^2, and so on, so that the chain
-    of dependent steps grows with the logarithm of the degree, not with the degree. */
-template <typename Lanes, size_t count>
-[[gnu::always_inline]] inline Lanes polynomial (Lanes x, const std::array<double, count>& coefficients) noexcept
-{
-    std::array<Lanes, count> terms;
-    for (size_t k = 0; k < count; ++k)
-        terms[k] = Lanes {} + coefficients[k];
-
-    auto power = x;
-    for (auto n = count; n > 1; n = (n + 1) / 2)
-    {
-        for (size_t j = 0; j < n / 2; ++j)
-            terms[j] = terms[2 * j] + terms[2 * j + 1] * power;
-        if (n % 2 == 1)
-            terms[n / 2] = terms[n - 1];
-        power = power * power;
-    }
-    return terms[0];
-}
-
-/** sin (2 pi cycles) for any |cycles| < 2^51. */
-template <typename Lanes> [[gnu::always_inline]] inline Lanes sineOfCycles (Lanes cycles) noexcept
-{
-    // Fold into the quarter cycle around zero, where the series converges fastest: past a quarter
-    // cycle, sin (2 pi r) = sin (2 pi (sign (r) / 2 - r)). Every step is exact.
-    const Lanes r = cycles - ((cycles + roundingShift) - roundingShift);
-    const Lanes excess = positivePart (2.0 * magnitude (r) - 0.5);
-    const Lanes folded = r - withSignOf (excess, r);
-    const Lanes x = folded * twoPi;
-    return x * polynomial (x * x, sineSeries);
-}
-
-/** log2 of positive normal 32-bit floats, in 64 bits. */
-[[gnu::always_inline]] inline Double8 logarithm2 (Float8 value) noexcept
-{
-    // value = 2^e m with m in [sqrt 1/2, sqrt 2); counting the exponent from sqrt 1/2 gives e and m
-    // straight from the bits.
-    const auto bits = bitCast<Int32x8> (value);
-    const auto exponent = (bits - floatSqrtHalfBits) >> floatExponentShift;
-    const auto m =
-        __builtin_convertvector(bitCast<Float8> (bits - (exponent << floatExponentShift)), Double8);
-    const auto s = (m - 1.0) / (m + 1.0);
-    return __builtin_convertvector(exponent, Double8) + s * polynomial (s * s, log2Series);
-}
-
-/** 2^t for |t| < 1000. */
-[[gnu::always_inline]] inline Double8 exponential2 (Double8 t) noexcept
-{
-    // 2^t = 2^n 2^r with n the nearest integer to t; the shifted sum holds n in its low bits.
-    const auto shifted = t + roundingShift;
-    const auto r = t - (shifted - roundingShift);
-    return bitCast<Double8> (bitCast<UInt64x8> (polynomial (r, exp2Series))
-                             + (bitCast<UInt64x8> (shifted) << doubleExponentShift));
-}
-
-[[gnu::always_inline]] inline Double8 hyperbolicTangent (Double8 y) noexcept
-{
-    // Clamped a register at a time (see positivePart).
-    DoublePair twice[sizeof (Double8) / sizeof (DoublePair)];
-    std::memcpy (twice, &y, sizeof (y));
-    for (auto& pair : twice)
-    {
-        pair = 2.0 * pair;
-        pair = pair > tanhArgumentLimit ? DoublePair {} + tanhArgumentLimit : pair;
-        pair = pair < -tanhArgumentLimit ? DoublePair {} - tanhArgumentLimit : pair;
-    }
-    Double8 clamped;
-    std::memcpy (&clamped, twice, sizeof (clamped));
-    return 1.0 - 2.0 / (exponential2 (clamped * log2E) + 1.0);
-}
 
 /** The low band's half-wave (v + 1) / 2, never below 0; the high band's is that of -v. */
 [[gnu::always_inline]] inline Float8 halfWave (Float8 v) noexcept
@@ -193,16 +28,39 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes sineOfCycles (Lane
     return positivePart ((v + 1.0f) * 0.5f);
 }
 
+/** The shape control's waveform for eight values v of the sine: sine to triangle over the first half
+    of the control (0 to 0.5), triangle to soft square over the second. */
+[[gnu::always_inline]] inline Float8 shaped (Float8 v, float shape) noexcept
+{
+    // The sine's values lie within [-1, 1], as the arcsine needs.
+    if (shape <= 0.0f)
+        return v;
+
+    const auto toTriangle = std::clamp (2.0f * shape, 0.0f, 1.0f);
+    const auto toSquare = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
+    const auto triangle =
+        __builtin_convertvector(arcsine (__builtin_convertvector(v, Double8)), Float8) * twoOverPi;
+    if (toSquare <= 0.0f)
+        return v + (triangle - v) * toTriangle;
+
+    const auto squareNormaliser = std::tanh (HarmonicTremolo::squareSteepness);
+    const auto square = __builtin_convertvector(
+        boundedHyperbolicTangent (__builtin_convertvector(v * HarmonicTremolo::squareSteepness, Double8)),
+        Float8);
+    return triangle + (square / squareNormaliser - triangle) * toSquare;
+}
+
 /** The unwrapped phase n samples on, glideSum being the rate glide's sum for n (see glideSum). */
 template <typename Lanes>
-[[gnu::always_inline]] inline Lanes phaseAfter (double phase, double targetIncrement, double glideDistance, Lanes n,
-                  Lanes glideSum) noexcept
+[[gnu::always_inline]] inline Lanes phaseAfter (double phase, double targetIncrement, double glideDistance,
+                                                Lanes n, Lanes glideSum) noexcept
 {
     return phase + n * targetIncrement + glideDistance * glideSum;
 }
 
 /** The ramp's values for the sub-block, stepped while it moves; the padding repeats the last. */
-[[gnu::always_inline]] inline void nextValues (LinearRamp& ramp, float* values, int numSamples, int paddedSamples) noexcept
+[[gnu::always_inline]] inline void nextValues (LinearRamp& ramp, float* values, int numSamples,
+                                               int paddedSamples) noexcept
 {
     if (ramp.isSmoothing())
         for (int i = 0; i < numSamples; ++i)
@@ -237,8 +95,7 @@ void CrossoverStates::store (std::array<BiquadSection, 4>& sections, int numChan
 void HarmonicTremolo::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    __builtin_cpu_init();
-    wideVectors = __builtin_cpu_supports ("avx2");
+    wideVectors = processorHasWideVectors();
     currentCrossover = 0.0;
     setCrossover (targetCrossover);
 
@@ -334,8 +191,9 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
         phase -= 1.0;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples, int paddedSamples, float wetStart,
-                                 float wetEnd) noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples,
+                                                               int paddedSamples, float wetStart,
+                                                               float wetEnd) noexcept
 {
     block.driven = drive.isSmoothing() || drive.getTargetValue() > 0.0f;
     nextValues (depth, block.depth, numSamples, paddedSamples);
@@ -366,24 +224,11 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
             static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeBandGains (SubBlock& block, int numChannels, int paddedSamples) const noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::computeBandGains (SubBlock& block, int numChannels,
+                                                                      int paddedSamples) const noexcept
 {
-    const auto t1 = std::clamp (2.0f * shape, 0.0f, 1.0f);
-    const auto t2 = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
-    const auto squareNormaliser = t2 > 0.0f ? std::tanh (squareSteepness) : 1.0f;
     const auto lag = static_cast<double> (stereo) * 0.5;
     const auto glideDistance = currentIncrement - targetIncrement;
-
-    const auto shaped = [&] (float v)
-    {
-        if (shape <= 0.0f)
-            return v;
-
-        const auto triangle = std::asin (std::clamp (v, -1.0f, 1.0f)) * twoOverPi;
-        if (t2 > 0.0f)
-            return triangle + (std::tanh (v * squareSteepness) / squareNormaliser - triangle) * t2;
-        return v + (triangle - v) * t1;
-    };
 
     // Stage by stage over the whole sub-block: within a stage every group is independent of the
     // others, so the processor overlaps many groups instead of waiting on one chain at a time.
@@ -405,9 +250,7 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
             const auto sines =
                 sineOfCycles (Double8 { phases[0], phases[1], phases[2], phases[3], phases[0] - lag,
                                         phases[1] - lag, phases[2] - lag, phases[3] - lag });
-            Float8 v {};
-            for (int lane = 0; lane < numChannels * groupSize; ++lane)
-                v[lane] = shaped (static_cast<float> (sines[lane]));
+            const auto v = shaped (__builtin_convertvector(sines, Float8), shape);
             bases[numGroups++] = halfWave (v);
             bases[numGroups++] = halfWave (-v);
         }
@@ -501,8 +344,8 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::runActive (float* const* channels, int numChannels,
-                                                                int numSamples, float wetStart,
-                                                                float wetEnd) noexcept
+                                                               int numSamples, float wetStart,
+                                                               float wetEnd) noexcept
 {
     // A mono call runs channel 1 on silence and keeps nothing of it.
     const auto paddedSamples = (numSamples + groupSize - 1) / groupSize * groupSize;
@@ -578,12 +421,11 @@ void HarmonicTremolo::runActiveBaseline (float* const* channels, int numChannels
     runActive (channels, numChannels, numSamples, wetStart, wetEnd);
 }
 
-// Every helper of the active path is inlined here, so all of it is compiled for AVX2. Fused
-// multiply-adds stay off (AVX2 alone does not enable them), so the samples are those of the
-// baseline.
-[[gnu::target ("avx2")]] void HarmonicTremolo::runActiveWide (float* const* channels, int numChannels,
-                                                             int numSamples, float wetStart,
-                                                             float wetEnd) noexcept
+// Every helper of the active path is inlined here, so all of it is compiled for the wider vectors.
+// Where there are none (every processor but x86-64), prepare never chooses this path.
+QUILLMERE_WIDE_VECTORS_TARGET void HarmonicTremolo::runActiveWide (float* const* channels, int numChannels,
+                                                                   int numSamples, float wetStart,
+                                                                   float wetEnd) noexcept
 {
     runActive (channels, numChannels, numSamples, wetStart, wetEnd);
 }

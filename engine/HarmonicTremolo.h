@@ -6,11 +6,14 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "engine/VectorTypes.h"
+
 namespace quillmere
 {
 
-/** Two 64-bit lanes in one SSE2 register: both channels of a sample, or a low and a high band. */
-using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
+/** Two 64-bit lanes in one 128-bit register (SSE2, NEON): both channels of a sample, or a low and a
+    high band. */
+using DoublePair = vectors::DoublePair;
 
 /** One second-order section in transposed direct form II, with its state for two channels. */
 struct BiquadSection
@@ -113,7 +116,7 @@ public:
     bool statesCleared = false;
 
     /** Whether active sub-blocks run in 256-bit vectors: set by prepare where the processor has
-        AVX2. Both ways give the same samples bit for bit (no fused multiply-adds either way). */
+        AVX2 (x86-64 only). Both ways give the same samples bit for bit. */
     bool wideVectors = false;
 
 private:
@@ -139,8 +142,9 @@ private:
 
     static DriveCurve driveCurveFor (float amount) noexcept;
 
-    /** An active sub-block from the dry input to the blended output; compiled once for every
-        x86-64 processor and once for AVX2, with the same arithmetic. */
+    /** An active sub-block from the dry input to the blended output; compiled for the baseline of
+        the processor family (SSE2 on x86-64, NEON on aarch64) and, on x86-64, once more for AVX2,
+        with the same arithmetic. */
     void runActive (float* const* channels, int numChannels, int numSamples, float wetStart,
                     float wetEnd) noexcept;
     void runActiveBaseline (float* const* channels, int numChannels, int numSamples, float wetStart,

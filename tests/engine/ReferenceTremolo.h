@@ -11,6 +11,19 @@
 namespace quillmere::test
 {
 
+/** The 32-bit arcsine and tanh of the shapes, each the correctly rounded value of the function
+    (the C library's 32-bit asinf and tanhf miss it by one unit at times, and differ between
+    processors). */
+inline float roundedAsin (float x)
+{
+    return static_cast<float> (std::asin (static_cast<double> (x)));
+}
+
+inline float roundedTanh (float x)
+{
+    return static_cast<float> (std::tanh (static_cast<double> (x)));
+}
+
 /** Shares the engine's fields, prepare, filter sections and crossover glide; replaces process. */
 class ReferenceTremolo : public HarmonicTremolo
 {
@@ -83,10 +96,10 @@ public:
 
                     if (shape > 0.0f)
                     {
-                        const auto triangle = std::asin (std::clamp (v, -1.0f, 1.0f)) * twoOverPi;
+                        const auto triangle = roundedAsin (std::clamp (v, -1.0f, 1.0f)) * twoOverPi;
                         if (t2 > 0.0f)
                             v = triangle
-                                + (std::tanh (v * squareSteepness) / squareNormaliser - triangle) * t2;
+                                + (roundedTanh (v * squareSteepness) / squareNormaliser - triangle) * t2;
                         else
                             v = v + (triangle - v) * t1;
                     }

@@ -1,0 +1,222 @@
+// The engine's transcendental functions on many lanes at once: sine, log2, 2^x, tanh and arcsine,
+// written with the compiler's generic vectors (GCC and Clang), so that one source becomes SSE2,
+// AVX2 or NEON code. Each is a fixed sequence of IEEE additions, multiplications, divisions and
+// square roots with no library call and no fused multiply-add, so that every processor computes
+// the same bits. They are accurate to about 1e-14, so that after rounding to 32 bits they come
+// out as the correctly rounded values.
+#pragma once
+
+#include <array>
+#include <cstring>
+
+#include "engine/VectorTypes.h"
+
+namespace quillmere::vectors
+{
+
+inline constexpr double twoPi = 6.283185307179586;
+inline constexpr double halfPi = 1.5707963267948966;
+inline constexpr double ln2 = 0.6931471805599453;
+inline constexpr double log2E = 1.4426950408889634;
+
+/** 1.5 * 2^52: adding and subtracting it rounds any |x| < 2^51 to the nearest integer, and leaves
+    that integer in the low bits of the sum. */
+inline constexpr double roundingShift = 6755399441055744.0;
+inline constexpr double tanhArgumentLimit = 40.0; // beyond |2 y| = 40, tanh y is +-1 in 64 bits
+inline constexpr int doubleExponentShift = 52;    // bit position of the exponent in a 64-bit float
+inline constexpr int floatExponentShift = 23;     // and in a 32-bit float
+inline constexpr std::int32_t floatSqrtHalfBits = 0x3f3504f3; // sqrt 1/2 as a 32-bit float
+
+/** The same bits seen as another vector type of the same size (vector casts keep the bits). */
+template <typename To, typename From> [[gnu::always_inline]] inline To bitCast (From from) noexcept
+{
+    static_assert (sizeof (To) == sizeof (From));
+    return (To) from;
+}
+
+/** |x| lane by lane: the sign bits cleared (-0 has only the sign bit set). */
+template <typename Lanes> [[gnu::always_inline]] inline Lanes magnitude (Lanes x) noexcept
+{
+    using Bits = decltype (x < x);
+    return bitCast<Lanes> (bitCast<Bits> (x) & ~bitCast<Bits> (-Lanes {}));
+}
+
+/** The non-negative value with the sign of sign, lane by lane. */
+template <typename Lanes> [[gnu::always_inline]] inline Lanes withSignOf (Lanes value, Lanes sign) noexcept
+{
+    using Bits = decltype (value < value);
+    return bitCast<Lanes> (bitCast<Bits> (value) | (bitCast<Bits> (sign) & bitCast<Bits> (-Lanes {})));
+}
+
+/** max (x, 0), exactly: x + |x| is 2 x or 0. Comparisons are avoided on purpose: GCC compares
+    vectors wider than a register one lane at a time, with branches. */
+template <typename Lanes> [[gnu::always_inline]] inline Lanes positivePart (Lanes x) noexcept
+{
+    return (x + magnitude (x)) * 0.5f;
+}
+
+/** The lanes of x where the lanes of condition have all bits set, those of y elsewhere. */
+[[gnu::always_inline]] inline Double8 select (UInt64x8 condition, Double8 x, Double8 y) noexcept
+{
+    return bitCast<Double8> ((bitCast<UInt64x8> (x) & condition) | (bitCast<UInt64x8> (y) & ~condition));
+}
+
+/** All bits set in the lanes where x is negative (its sign bit set), none elsewhere: a mask made
+    without a comparison (see positivePart). */
+[[gnu::always_inline]] inline UInt64x8 whereNegative (Double8 x) noexcept
+{
+    constexpr int signBit = 63;
+    return UInt64x8 {} - (bitCast<UInt64x8> (x) >> signBit);
+}
+
+/** Each lane's square root, correctly rounded as the processor's own instruction gives it. */
+[[gnu::always_inline]] inline Double8 squareRoot (Double8 x) noexcept
+{
+    for (int lane = 0; lane < 2 * groupSize; ++lane)
+        x[lane] = __builtin_sqrt (x[lane]);
+    return x;
+}
+
+constexpr double factorial (int n)
+{
+    return n <= 1 ? 1.0 : n * factorial (n - 1);
+}
+
+/** Taylor coefficients of sin x / x in powers of x^2: to x^17 the series is within 5e-14 on the
+    quarter cycle around zero. */
+inline constexpr auto sineSeries = []
+{
+    std::array<double, 9> coefficients {};
+    for (size_t k = 0; k < coefficients.size(); ++k)
+        coefficients[k] = (k % 2 == 0 ? 1.0 : -1.0) / factorial (static_cast<int> (2 * k + 1));
+    return coefficients;
+}();
+
+/** Coefficients of 2 atanh (s) / (s ln 2) in powers of s^2: log2 m for s = (m - 1) / (m + 1). To
+    s^15 the series is within 4e-14 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
+inline constexpr auto log2Series = []
+{
+    std::array<double, 8> coefficients {};
+    for (size_t k = 0; k < coefficients.size(); ++k)
+        coefficients[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
+    return coefficients;
+}();
+
+/** Taylor coefficients of 2^r = e^(r ln 2): to r^11 the series is within 7e-15 for |r| <= 1/2. */
+inline constexpr auto exp2Series = []
+{
+    std::array<double, 12> coefficients {};
+    auto power = 1.0;
+    for (size_t k = 0; k < coefficients.size(); ++k)
+    {
+        coefficients[k] = power / factorial (static_cast<int> (k));
+        power *= ln2;
+    }
+    return coefficients;
+}();
+
+/** Taylor coefficients of asin (x) / x in powers of x^2, (2k)! / (4^k (k!)^2 (2k + 1)): to x^31 the
+    series is within 2e-12 of it for |x| <= 1/2, far below the 6e-8 of the 32-bit result. */
+inline constexpr auto arcsineSeries = []
+{
+    std::array<double, 16> coefficients {};
+    auto central = 1.0; // (2k)! / (4^k (k!)^2)
+    for (size_t k = 0; k < coefficients.size(); ++k)
+    {
+        coefficients[k] = central / static_cast<double> (2 * k + 1);
+        central *= static_cast<double> (2 * k + 1) / static_cast<double> (2 * k + 2);
+    }
+    return coefficients;
+}();
+
+/** The polynomial with the given coefficients (lowest power first) at x, by Estrin's scheme:
+    neighbouring terms pair up independently, then the pairs with x^2, and so on, so that the chain
+    of dependent steps grows with the logarithm of the degree, not with the degree. */
+template <typename Lanes, size_t count>
+[[gnu::always_inline]] inline Lanes polynomial (Lanes x,
+                                                const std::array<double, count>& coefficients) noexcept
+{
+    // The first pairs straight from the coefficients, each multiplying the lanes by a scalar: a
+    // vector of copies of a coefficient built first would go through memory.
+    std::array<Lanes, (count + 1) / 2> terms;
+    for (size_t j = 0; j < count / 2; ++j)
+        terms[j] = x * coefficients[2 * j + 1] + coefficients[2 * j];
+    if (count % 2 == 1)
+        terms[count / 2] = Lanes {} + coefficients[count - 1];
+
+    auto power = x * x;
+    for (auto n = terms.size(); n > 1; n = (n + 1) / 2)
+    {
+        for (size_t j = 0; j < n / 2; ++j)
+            terms[j] = terms[2 * j] + terms[2 * j + 1] * power;
+        if (n % 2 == 1)
+            terms[n / 2] = terms[n - 1];
+        power = power * power;
+    }
+    return terms[0];
+}
+
+/** sin (2 pi cycles) for any |cycles| < 2^51. */
+template <typename Lanes> [[gnu::always_inline]] inline Lanes sineOfCycles (Lanes cycles) noexcept
+{
+    // Fold into the quarter cycle around zero, where the series converges fastest: past a quarter
+    // cycle, sin (2 pi r) = sin (2 pi (sign (r) / 2 - r)). Every step is exact.
+    const Lanes r = cycles - ((cycles + roundingShift) - roundingShift);
+    const Lanes excess = positivePart (2.0 * magnitude (r) - 0.5);
+    const Lanes folded = r - withSignOf (excess, r);
+    const Lanes x = folded * twoPi;
+    return x * polynomial (x * x, sineSeries);
+}
+
+/** log2 of positive normal 32-bit floats, in 64 bits. */
+[[gnu::always_inline]] inline Double8 logarithm2 (Float8 value) noexcept
+{
+    // value = 2^e m with m in [sqrt 1/2, sqrt 2); counting the exponent from sqrt 1/2 gives e and m
+    // straight from the bits.
+    const auto bits = bitCast<Int32x8> (value);
+    const auto exponent = (bits - floatSqrtHalfBits) >> floatExponentShift;
+    const auto m =
+        __builtin_convertvector(bitCast<Float8> (bits - (exponent << floatExponentShift)), Double8);
+    const auto s = (m - 1.0) / (m + 1.0);
+    return __builtin_convertvector(exponent, Double8) + s * polynomial (s * s, log2Series);
+}
+
+/** 2^t for |t| < 1000. */
+[[gnu::always_inline]] inline Double8 exponential2 (Double8 t) noexcept
+{
+    // 2^t = 2^n 2^r with n the nearest integer to t; the shifted sum holds n in its low bits.
+    const auto shifted = t + roundingShift;
+    const auto r = t - (shifted - roundingShift);
+    return bitCast<Double8> (bitCast<UInt64x8> (polynomial (r, exp2Series))
+                             + (bitCast<UInt64x8> (shifted) << doubleExponentShift));
+}
+
+/** tanh y for |y| <= 20, where 2^(2 y log2 e) stays far inside the range of exponential2. */
+[[gnu::always_inline]] inline Double8 boundedHyperbolicTangent (Double8 y) noexcept
+{
+    return 1.0 - 2.0 / (exponential2 (y * (2.0 * log2E)) + 1.0);
+}
+
+/** tanh y for any y: beyond |2 y| = 40 the lanes are held at +-20, where tanh is +-1 in 64 bits. */
+[[gnu::always_inline]] inline Double8 hyperbolicTangent (Double8 y) noexcept
+{
+    constexpr double limit = 0.5 * tanhArgumentLimit;
+    const auto a = magnitude (y);
+    return boundedHyperbolicTangent (
+        withSignOf (select (whereNegative (limit - a), Double8 {} + limit, a), y));
+}
+
+/** asin x for |x| <= 1. */
+[[gnu::always_inline]] inline Double8 arcsine (Double8 x) noexcept
+{
+    // Beyond 1/2, asin a = pi/2 - 2 asin (sqrt ((1 - a) / 2)), whose argument is again at most 1/2.
+    // Both ways take the same steps; each lane takes the result of its own.
+    const auto a = magnitude (x);
+    const auto z = 0.5 * (1.0 - a);
+    const auto beyondHalf = whereNegative (0.5 - a);
+    const auto t = select (beyondHalf, squareRoot (z), a);
+    const auto arcsineOfT = t * polynomial (t * t, arcsineSeries);
+    return withSignOf (select (beyondHalf, halfPi - 2.0 * arcsineOfT, arcsineOfT), x);
+}
+
+} // namespace quillmere::vectors
