@@ -288,11 +288,11 @@ TEST_F (HostedEditor, EveryActionOnAKnobIsOneGestureAtTheHost)
 TEST_F (HostedEditor, TheArrowsLoadAPresetFileThroughThePlugInsOwnReader)
 {
     const TemporaryHome home; // the tool inherits it
-    const auto folder = home.folder.getChildFile (".config/Quillmere DSP/Presets/Zivozodi Zudarav");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto presetFolder = home.folder.getChildFile (".config/Quillmere DSP/Presets/Zivozodi Zudarav");
+    ASSERT_TRUE (presetFolder.createDirectory());
     // Version 1 stored "1/8D" (now index 4) as 3; the bypass and another product's parameter are
     // not this preset's to set.
-    ASSERT_TRUE (folder.getChildFile ("Mine.quillmere-preset")
+    ASSERT_TRUE (presetFolder.getChildFile ("Mine.quillmere-preset")
                      .replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>
 <QuillmerePreset product="Quillmere Zivozodi Zudarav" name="Mine">
   <Parameters stateVersion="1">

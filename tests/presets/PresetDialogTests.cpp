@@ -253,7 +253,7 @@ TEST_F (PresetDialogs, DialogsOpenWholeOnScreenOverTheFaceplate)
         editor.setVisible (true);
         pumpMessages (100);
         auto& editorBar = *findAll<presets::PresetBar> (editor).front();
-        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        const auto screenArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         const auto faceplateCentre =
             editor.getScreenBounds().withTrimmedTop (editor.getHeight() * 54 / 774).getCentre();
 
@@ -275,7 +275,7 @@ TEST_F (PresetDialogs, DialogsOpenWholeOnScreenOverTheFaceplate)
             auto* dialog = findAlert (title);
             ASSERT_NE (dialog, nullptr) << title;
             const auto bounds = dialog->getScreenBounds();
-            EXPECT_TRUE (screen.contains (bounds)) << title << " at " << bounds.toString();
+            EXPECT_TRUE (screenArea.contains (bounds)) << title << " at " << bounds.toString();
             EXPECT_NEAR (bounds.getCentreX(), faceplateCentre.x, 2) << title;
             EXPECT_NEAR (bounds.getCentreY(), faceplateCentre.y, 2) << title;
             dialog->exitModalState (0);
