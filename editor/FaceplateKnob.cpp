@@ -257,6 +257,8 @@ void FaceplateKnob::paint (juce::Graphics& g)
         static_cast<float> (juce::degreesToRadians (displayedProportion() * arcDegrees + arcStartDegrees));
     const auto placeCentred = [&] (const juce::Image& image, float rotation)
     {
+        // An image is drawn at the opacity of the current colour, which a rim highlight leaves faint.
+        g.setOpacity (1.0f);
         g.drawImageTransformed (
             image, juce::AffineTransform::translation (-0.5f * static_cast<float> (image.getWidth()),
                                                        -0.5f * static_cast<float> (image.getHeight()))

@@ -12,6 +12,7 @@ constexpr juce::uint32 bezelColour = 0xFFAEB4BD;
 constexpr juce::uint32 lensTop = 0xFF37486A, lensBottom = 0xFF1C293F;
 constexpr juce::uint32 lightCentre = 0xFFDCF2FF, lightMiddle = 0xFF4AA3FF, lightEdge = 0xFF1B5FD0;
 constexpr juce::uint8 topShadeAlpha = 0x99, pressedAlpha = 0x2E;
+constexpr juce::uint8 reflectionAlpha = 0x80, gatheredLightAlpha = 0x55;
 
 // Sizes and strengths in lamp units.
 constexpr float glowOpacity = 0.65f;
@@ -23,6 +24,9 @@ constexpr float lensShadowOpacity = 0.1625f;
 constexpr int lightRings = 6;
 constexpr float lightRingOpacity = 0.224f;
 constexpr float lightCentreHeight = 0.4f; // of the lens, from its top
+// The studio's window reflected in the glass at the upper left, as a share of the lens.
+constexpr float reflectionWidth = 0.75f, reflectionHeight = 0.45f;
+constexpr float gatheredLightDepth = 5.0f; // the room's light, through the glass, on its lower edge
 constexpr float minimumCorner = 0.5f;
 constexpr float ringInset = 0.5f; // keeps a one-unit line inside its rectangle
 } // namespace
@@ -85,6 +89,23 @@ void InButton::paintButton (juce::Graphics& g, bool, bool down)
             g.drawRoundedRectangle (inner.reduced (k * fi + ringInset).translated (0.0f, k),
                                     std::max (lensCorner * k - k * fi, minimumCorner), k);
         }
+
+        const auto gathered = inner.withTrimmedTop (inner.getHeight() - gatheredLightDepth * k);
+        g.setGradientFill (juce::ColourGradient::vertical (
+            juce::Colour (lightMiddle).withAlpha (juce::uint8 { 0 }), gathered.getY(),
+            juce::Colour (lightMiddle).withAlpha (gatheredLightAlpha), gathered.getBottom()));
+        g.fillRect (gathered);
+
+        const auto reflection =
+            inner.withSize (inner.getWidth() * reflectionWidth, inner.getHeight() * reflectionHeight)
+                .translated (k, k);
+        const auto centre = reflection.getCentre();
+        const juce::ColourGradient sheen (juce::Colours::white.withAlpha (reflectionAlpha), centre,
+                                          juce::Colours::transparentWhite,
+                                          centre.translated (0.5f * reflection.getWidth(), 0.0f), true);
+        g.setFillType (juce::FillType (sheen).transformed (juce::AffineTransform::scale (
+            1.0f, reflection.getHeight() / reflection.getWidth(), centre.x, centre.y)));
+        g.fillEllipse (reflection);
     }
 
     if (brightness > 0.0f)

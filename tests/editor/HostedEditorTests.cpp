@@ -212,6 +212,93 @@ const KnobLayout& knobLayout (const char* parameter)
     throw std::runtime_error (parameter);
 }
 
+/** The brightness (luma, 0..255) of one cap's face in a screenshot of the editor: the cap's top
+    inside its edge, less the pointer at the parameter's default. The upper-left part is the half
+    towards the light, across the diagonal from the lower left to the upper right. */
+struct CapFace
+{
+    static constexpr float topRadius = 36.0f;       // design pixels per unit of the knob's scale
+    static constexpr float faceShare = 0.85f;       // of the top's radius: the edge is left out
+    static constexpr float pointerHalfWidth = 3.0f; // design pixels per unit of the knob's scale
+
+    CapFace (const juce::Image& shot, const KnobLayout& knob, float defaultProportion)
+    {
+        const auto sx = static_cast<float> (shot.getWidth()) / layout().width;
+        const auto sy = static_cast<float> (shot.getHeight()) / (layout().height + Input::barHeight);
+        const auto centre = juce::Point<float> (knob.centre.x * sx, (knob.centre.y + Input::barHeight) * sy);
+        const auto proportion = knob.reversed ? 1.0f - defaultProportion : defaultProportion;
+        const auto pointer = static_cast<float> (
+            juce::degreesToRadians (FaceplateKnob::arcStartDegrees + FaceplateKnob::arcDegrees * proportion));
+        const auto pointerDirection = juce::Point<float> (std::sin (pointer), -std::cos (pointer));
+        const auto radius = faceShare * topRadius * knob.scale * sx;
+        const auto halfWidth = pointerHalfWidth * knob.scale * sx;
+
+        const auto area = juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre);
+        const juce::Image::BitmapData pixels (shot, juce::Image::BitmapData::readOnly);
+        for (auto y = static_cast<int> (area.getY()); y <= static_cast<int> (area.getBottom()); ++y)
+            for (auto x = static_cast<int> (area.getX()); x <= static_cast<int> (area.getRight()); ++x)
+            {
+                const auto offset = juce::Point<float> (static_cast<float> (x), static_cast<float> (y))
+                                    + juce::Point<float> (0.5f, 0.5f) - centre;
+                const auto along = offset.getDotProduct (pointerDirection);
+                const auto across = std::abs (offset.x * pointerDirection.y - offset.y * pointerDirection.x);
+                if (offset.getDistanceFromOrigin() >= radius || (along > 0.0f && across < halfWidth))
+                    continue;
+                const auto c = pixels.getPixelColour (x, y);
+                const auto luma = 0.299f * c.getRed() + 0.587f * c.getGreen() + 0.114f * c.getBlue();
+                (offset.x + offset.y < 0.0f ? upperLeft : lowerRight).push_back (luma);
+            }
+    }
+
+    static float percentile (std::vector<float> values, float share)
+    {
+        const auto nth = values.begin() + static_cast<std::ptrdiff_t> (share * (values.size() - 1));
+        std::nth_element (values.begin(), nth, values.end());
+        return *nth;
+    }
+
+    std::vector<float> all() const
+    {
+        auto values = upperLeft;
+        values.insert (values.end(), lowerRight.begin(), lowerRight.end());
+        return values;
+    }
+
+    std::vector<float> upperLeft, lowerRight;
+};
+
+/** Every cap is lit from the upper left, as a photograph of the panel shows it: at every window size
+    the half of its face towards the light is clearly brighter, and the face is not one flat tone. */
+TEST_F (HostedEditor, EveryCapIsLitFromTheUpperLeftAtEverySize)
+{
+    constexpr float minimumLeadOfTheLitHalf = 8.0f; // levels of 255, median against median
+    constexpr float minimumSpan = 12.0f;            // levels of 255, 5th to 95th percentile
+
+    const QuillmereEffectsAudioProcessor processor;
+    for (const auto* size : { "100", "125", "150" })
+    {
+        const auto file = folder.getChildFile (juce::String ("caps-") + size + ".png");
+        const auto run = runHostTool ({ file.getFullPathName(), "--size", size });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto shot = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (shot.isValid());
+
+        for (const auto& knob : layout().knobs)
+        {
+            SCOPED_TRACE (juce::String (size) + " % " + knob.param);
+            const auto* parameter = processor.parameters.getParameter (knob.param);
+            ASSERT_NE (parameter, nullptr);
+            const CapFace face (shot, knob, parameter->getDefaultValue());
+            EXPECT_GE (CapFace::percentile (face.upperLeft, 0.5f)
+                           - CapFace::percentile (face.lowerRight, 0.5f),
+                       minimumLeadOfTheLitHalf);
+            const auto values = face.all();
+            EXPECT_GE (CapFace::percentile (values, 0.95f) - CapFace::percentile (values, 0.05f),
+                       minimumSpan);
+        }
+    }
+}
+
 /** Return, Enter and space start and stop the transport in most hosts: no blank spot of the editor
     hands them to a control, with or without the help panel over it. */
 TEST_F (HostedEditor, KeysReachTheHostAfterAClickOnABlankSpot)

@@ -21,8 +21,10 @@ def check_glyphs(knobs):
     """Fails when the typeface lacks a character that the faceplate or the editor uses."""
     from fontTools.ttLib import TTFont
 
+    import legends
+
     texts = [g.PRODUCT_NAME, g.MAKER_NAME, g.LAMP_BUTTON[2], EDITOR_CHARACTERS]
-    texts += [t for t, _ in g.SECTIONS]
+    texts += [t for t, _ in g.SECTIONS] + list(legends.DIAGRAM_WORDS)
     texts += [s.caption + s.above + s.below for s in g.SWITCHES]
     for k in knobs:
         texts += [k.name, k.unit] + [label.text for label in k.labels]

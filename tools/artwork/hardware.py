@@ -1,7 +1,14 @@
-"""Name plate and screws, modelled as height, colour and gloss on the faceplate."""
+"""Name plate and vents, modelled as height, colour and gloss on the faceplate, and the screws,
+ray traced and laid over the shaded faceplate."""
+
+import math
+import pathlib
+import tempfile
 
 import numpy as np
+from PIL import Image
 
+import caps
 import geometry as g
 import material as m
 from canvas import Canvas
@@ -32,21 +39,26 @@ PANEL_SCREWS = [(34, 34), (1566, 34), (34, 686), (1566, 686)]
 PANEL_SCREW_RADIUS = 8.5
 PLATE_SCREW_INSET = 11.0
 PLATE_SCREW_RADIUS = 4.2
-SCREW_METAL = np.array([0.62, 0.62, 0.64], np.float32)
-SCREW_GLOSS = 0.6
-SCREW_DOME = 0.35  # dome height per unit radius
-CROSS_HALF_WIDTH = 0.13  # of the cross recess, in screw radii
-CROSS_HALF_LENGTH = 0.62
-CROSS_FLOOR = 0.2  # depth of the recess as a part of the dome height
+SCREW_SCENE = pathlib.Path(__file__).resolve().parent / "povray" / "screw.pov"
+SCREW_SUPERSAMPLE = 4  # rendered at this many times its size, then reduced: clean recess edges
+SCREW_MARGIN_PX = 2  # around a head in its image
 
-# Ventilation slots either side of the tremolo's controls, for the valves behind the panel.
+# Ventilation slots either side of the tremolo's controls, for the valves behind the panel: stamped
+# through the steel with a slight lip, the cut edge bevelled and painted, dark inside.
 VENT_CENTRES_X = (202.0, 1112.0)
 VENT_TOP, VENT_BOTTOM = 262.0, 592.0
 VENT_SLOTS = 7
 VENT_PITCH = 19.0
-VENT_WIDTH = 8.0
-VENT_DEPTH = 7.0  # artwork pixels
-VENT_DARK = np.array([0.012, 0.008, 0.008], np.float32)
+VENT_WIDTH = 10.0
+VENT_DEPTH = 9.0  # artwork pixels down the bevel
+VENT_BEVEL = 5.0  # artwork pixels across the bevel
+VENT_LIP_HEIGHT = 2.0  # artwork pixels: the steel raised round a slot by the stamping
+VENT_LIP_WIDTH = 3.5  # artwork pixels
+VENT_EDGE_GLOSS = 0.45  # the paint runs thin and smooth over the stamped edge
+VENT_SHADOW_REACH = 7.0  # artwork pixels the upper-left edge's shadow reaches into a slot
+VENT_SHADOW = 0.8  # darkening of the slot's floor in that shadow
+LIGHT_ACROSS_PANEL = np.array([-0.6, -0.8], np.float32)  # towards the key light in the image, y down
+VENT_DARK = np.array([0.03, 0.022, 0.02], np.float32)
 VENT_WARM = np.array([0.16, 0.06, 0.015], np.float32)  # valve light reaching the lower ends of the slots
 
 
@@ -63,33 +75,44 @@ def plate_masks():
     return shape, text
 
 
-def add_screw(height, cover, centre, radius, slot_angle):
-    """Height and coverage of one pan-head cross screw, added to the fields."""
-    rp = radius * g.ASSET_SCALE
-    px, py = centre[0] * g.ASSET_SCALE, centre[1] * g.ASSET_SCALE
-    x0, x1 = int(px - rp - 3), int(px + rp + 4)
-    y0, y1 = int(py - rp - 3), int(py + rp + 4)
-    yy, xx = np.mgrid[y0:y1, x0:x1].astype(np.float32)
-    dx, dy = (xx - px) / rp, (yy - py) / rp
-    r = np.sqrt(dx * dx + dy * dy)
-    inside = np.clip((1 - r) * rp + 0.5, 0, 1)
-    dome = np.sqrt(np.clip(1 - r * r, 0, 1)) * SCREW_DOME * rp
-    u = dx * np.cos(slot_angle) + dy * np.sin(slot_angle)
-    v = -dx * np.sin(slot_angle) + dy * np.cos(slot_angle)
-    cross = (((np.abs(u) < CROSS_HALF_WIDTH) & (np.abs(v) < CROSS_HALF_LENGTH))
-             | ((np.abs(v) < CROSS_HALF_WIDTH) & (np.abs(u) < CROSS_HALF_LENGTH)))
-    dome = np.where(cross, dome * CROSS_FLOOR, dome)
-    height[y0:y1, x0:x1] = np.maximum(height[y0:y1, x0:x1], dome * inside)
-    cover[y0:y1, x0:x1] = np.maximum(cover[y0:y1, x0:x1], inside)
+def screw_image(tmp, radius_px, slot_degrees):
+    """One screw head, centred in a square of odd side: premultiplied RGBA, 0..1."""
+    side = 2 * math.ceil(radius_px + SCREW_MARGIN_PX) + 1
+    raw = pathlib.Path(tmp) / "screw.png"
+    caps.povray(SCREW_SCENE, raw, side * SCREW_SUPERSAMPLE, f"Declare=SlotAngle={slot_degrees:.3f}",
+                f"Declare=HalfView={side / 2 / radius_px:.6f}")
+    return np.asarray(Image.open(raw).convert("RGBa").reduce(SCREW_SUPERSAMPLE), np.float32) / 255
 
 
-def vent_mask():
-    c = Canvas(0, 0, g.DESIGN_WIDTH, g.DESIGN_HEIGHT)
+def screw_layer(rng, shape):
+    """The panel's and the plate's screws at their places, each recess turned its own way: a
+    premultiplied RGBA layer of the faceplate's size."""
+    screws = [(c, PANEL_SCREW_RADIUS) for c in PANEL_SCREWS] + [(c, PLATE_SCREW_RADIUS) for c in plate_screw_centres()]
+    layer = np.zeros(shape + (4,), np.float32)
+    with tempfile.TemporaryDirectory() as tmp:
+        for (x, y), radius in screws:
+            head = screw_image(tmp, radius * g.ASSET_SCALE, rng.uniform(0, 90))
+            half = head.shape[0] // 2
+            px, py = round(x * g.ASSET_SCALE), round(y * g.ASSET_SCALE)
+            layer[py - half:py + half + 1, px - half:px + half + 1] = head
+    return layer
+
+
+def vent_distance(shape, offset=(0.0, 0.0)):
+    """Signed distance in artwork pixels from each pixel centre, moved by offset, to the nearest vent
+    slot's edge; negative inside a slot."""
+    s = g.ASSET_SCALE
+    radius = VENT_WIDTH / 2 * s
+    yy, xx = np.mgrid[0:shape[0], 0:shape[1]].astype(np.float32) + 0.5
+    xx += offset[0]
+    yy += offset[1]
+    along = np.clip(yy, VENT_TOP * s + radius, VENT_BOTTOM * s - radius)
+    distance = np.full(shape, np.inf, np.float32)
     for cx in VENT_CENTRES_X:
         for i in range(VENT_SLOTS):
-            x = cx + (i - (VENT_SLOTS - 1) / 2) * VENT_PITCH - VENT_WIDTH / 2
-            c.rounded_rect(g.Rect(x, VENT_TOP, VENT_WIDTH, VENT_BOTTOM - VENT_TOP), VENT_WIDTH / 2)
-    return np.asarray(c.result(), np.float32) / 255
+            x = (cx + (i - (VENT_SLOTS - 1) / 2) * VENT_PITCH) * s
+            distance = np.minimum(distance, np.hypot(xx - x, yy - along) - radius)
+    return distance
 
 
 def plate_screw_centres():
@@ -118,34 +141,25 @@ def add_plate(rng, height, albedo, gloss):
     return plate
 
 
-def add_screws(rng, height, albedo, gloss, plate):
-    """Panel screws and the plate's screws; returns their coverage."""
-    screws = [(c, PANEL_SCREW_RADIUS) for c in PANEL_SCREWS] + [(c, PLATE_SCREW_RADIUS) for c in plate_screw_centres()]
-    heads = np.zeros(height.shape, np.float32)
-    cover = np.zeros(height.shape, np.float32)
-    for centre, radius in screws:
-        add_screw(heads, cover, centre, radius, rng.uniform(0, np.pi))
-    height[:] = height * (1 - cover) + (heads + PLATE_HEIGHT * plate) * cover
-    albedo[:] = albedo * (1 - cover[..., None]) + SCREW_METAL[None, None, :] * cover[..., None]
-    gloss[:] = gloss * (1 - cover) + SCREW_GLOSS * cover
-    return cover
-
-
 def add_vents(height, albedo, gloss):
-    vents = vent_mask()
-    height -= np.clip(m.blur(vents, 1.5), 0, 1) * VENT_DEPTH
-    inside = np.clip(m.blur(vents, 2.5) * 1.6 - 0.6, 0, 1)  # darkness deepens away from the edge
+    d = vent_distance(height.shape)
+    edge = np.exp(-(d / VENT_LIP_WIDTH) ** 2)  # the stamped edge, either side of the cut
+    height += VENT_LIP_HEIGHT * edge * (d > 0)
+    height -= VENT_DEPTH * caps.smoothstep(0, VENT_BEVEL, -d)
+    floor = np.clip(-d / VENT_BEVEL - 0.5, 0, 1)  # past the painted bevel
+    shaded = np.clip(vent_distance(height.shape, LIGHT_ACROSS_PANEL * VENT_SHADOW_REACH) + 0.5, 0, 1)
     rows = np.arange(height.shape[0], dtype=np.float32)[:, None] / g.ASSET_SCALE
     warmth = (np.clip((rows - VENT_TOP) / (VENT_BOTTOM - VENT_TOP), 0, 1) ** 3)[..., None]
     interior = VENT_DARK[None, None, :] * (1 - warmth) + VENT_WARM[None, None, :] * warmth
-    albedo[:] = albedo * (1 - inside[..., None]) + interior * inside[..., None]
-    gloss[:] = gloss * (1 - inside)
+    interior = interior * (1 - VENT_SHADOW * shaded)[..., None]
+    albedo[:] = albedo * (1 - floor[..., None]) + interior * floor[..., None]
+    gloss[:] = (gloss + (VENT_EDGE_GLOSS - gloss) * edge) * (1 - floor)
 
 
-def apply(rng, height, albedo, gloss):
-    """Adds the plate, screws and vents to the faceplate fields; returns the cast shadow factor."""
+def apply(rng, height, albedo, gloss, screws):
+    """Adds the plate and vents to the faceplate fields; returns the shadow factor of the plate and
+    of the screws, given as their layer's coverage."""
     plate = add_plate(rng, height, albedo, gloss)
-    screws = add_screws(rng, height, albedo, gloss, plate)
     add_vents(height, albedo, gloss)
 
     caster = np.maximum(plate, screws)

@@ -26,6 +26,17 @@ LAMP_CAPTION_GAP = 12.0  # lamp top to the centre of its caption
 BORDER_INSET = 18.0  # the pinstripe around the whole faceplate
 BORDER_RADIUS = 16.0
 BORDER_LINE = 1.0
+# Under TEMPO, what the effect does: the bass and the treble rising and falling in turn, printed as
+# two curves in a small frame with their names beside them.
+DIAGRAM_FRAME = g.Rect(666.86, 488.0, 152.0, 72.0)
+DIAGRAM_RADIUS = 6.0
+DIAGRAM_CURVES_X = (716.86, 808.86)  # where the curves start and end
+DIAGRAM_AMPLITUDE = 17.0
+DIAGRAM_PERIOD = 61.33  # design pixels per cycle: a cycle and a half
+DIAGRAM_LINE = 1.3
+DIAGRAM_DASH = 3.0  # the treble's curve is dashed: dash and gap, design pixels along x
+DIAGRAM_WORD_GAP = 6.0  # between a word and its curve
+DIAGRAM_WORDS = ("BASS", "TREBLE")
 
 
 def full_canvas():
@@ -58,6 +69,24 @@ def draw_label(c, label, centre):
     else:
         cx, cy = label.rect.centre()
         c.text_centred(label.text, label.size, cx, cy)
+
+
+def draw_diagram(c):
+    c.rounded_rect(DIAGRAM_FRAME, DIAGRAM_RADIUS, FRAME_LINE * 0.6)
+    x0, x1 = DIAGRAM_CURVES_X
+    cy = DIAGRAM_FRAME.y + DIAGRAM_FRAME.h / 2
+    steps = 96
+    for word, sign, dashed in zip(DIAGRAM_WORDS, (-1, 1), (False, True)):
+        points = [(x0 + (x1 - x0) * i / steps,
+                   cy + sign * DIAGRAM_AMPLITUDE * math.cos(2 * math.pi * (x1 - x0) * i / steps / DIAGRAM_PERIOD))
+                  for i in range(steps + 1)]
+        if dashed:
+            for start in range(0, steps, 2 * round(DIAGRAM_DASH * steps / (x1 - x0))):
+                c.line(points[start:start + round(DIAGRAM_DASH * steps / (x1 - x0)) + 1], DIAGRAM_LINE)
+        else:
+            c.line(points, DIAGRAM_LINE)
+        w = g.text_width(word, g.UNIT_SIZE) + NAME_TRACKING * g.UNIT_SIZE * (len(word) - 1)
+        c.text(word, g.UNIT_SIZE, x0 - DIAGRAM_WORD_GAP - w, cy + sign * DIAGRAM_AMPLITUDE, NAME_TRACKING)
 
 
 def draw_skirt(c, knob):
@@ -122,6 +151,7 @@ def draw_common(c, knobs):
                    NAME_TRACKING)
     _, lamp, caption = g.LAMP_BUTTON
     c.text_centred(caption, g.NAME_SIZE, lamp.centre()[0], lamp.y - LAMP_CAPTION_GAP, NAME_TRACKING)
+    draw_diagram(c)
 
 
 def draw_speed(c, knob, alternate):

@@ -10,7 +10,8 @@ import material as m
 from canvas import Canvas
 
 SEED = 22  # the same paint and grain on every run
-HARDWARE_SEED = 7  # the same brush strokes and screw slots on every run and in both renders
+HARDWARE_SEED = 7  # the same brush strokes on every run and in both renders
+SCREW_SEED = 9  # the same turn of every screw's recess on every run
 JPEG_QUALITY = 88
 LIT_CORE = np.array([1.0, 0.90, 0.66], np.float32)  # the numeral itself, glowing
 LIT_GLOW = np.array([1.0, 0.55, 0.16], np.float32)  # the warm halo around it
@@ -49,12 +50,15 @@ class Faceplate:
         self.screen_noise = m.band_noise(rng, shape, 1.2, 6.0)
         self.grain = m.grain(rng, shape)
         self.falloff = m.falloff(shape)
+        self.screws = hardware.screw_layer(np.random.default_rng(SCREW_SEED), shape)
 
     def render(self, ink):
         albedo, gloss = m.printed(self.paint, ink, self.screen_noise)
         height = self.height.copy()
-        shadow = hardware.apply(np.random.default_rng(HARDWARE_SEED), height, albedo, gloss)
-        rgb = m.shade(height, albedo, gloss) * shadow[..., None] * self.falloff
+        cover = self.screws[..., 3]
+        shadow = hardware.apply(np.random.default_rng(HARDWARE_SEED), height, albedo, gloss, cover)
+        rgb = m.shade(height, albedo, gloss) * shadow[..., None]
+        rgb = (rgb * (1 - cover[..., None]) + self.screws[..., :3]) * self.falloff
         rgb += self.grain
         return np.stack([m.blur(rgb[..., i], LENS_SOFTNESS) for i in range(3)], axis=-1)
 

@@ -40,8 +40,8 @@ sphere {
 }
 
 #declare Bakelite = texture {
-    pigment { rgb <0.028, 0.024, 0.024> }
-    finish { ambient 0 diffuse 0.6 specular 0.6 roughness 0.008 reflection { 0.03 } }
+    pigment { rgb <0.034, 0.029, 0.028> }
+    finish { ambient 0 diffuse 0.6 specular 0.8 roughness 0.006 reflection { 0.07 } }
     normal { granite 0.03 scale 3 }
 }
 #declare Cream = texture {

@@ -42,6 +42,13 @@ light_source {
         }
         finish { ambient 0 diffuse 0 emission 1 }
     }
+    // The softbox behind the key light, the brightest thing the chrome reflects (as on the screws).
+    disc {
+        <-900, 1100, -2200>, <0.45, -0.55, 0.7>, 700
+        no_image no_shadow
+        pigment { rgb 2.4 }
+        finish { ambient 0 diffuse 0 emission 1 }
+    }
 #end
 
 #declare Chrome = texture {
