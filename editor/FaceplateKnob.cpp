@@ -10,7 +10,6 @@ namespace
 constexpr float boundsInGripRadii = 1.5f; // the component's square reaches this far from the centre
 constexpr float labelMargin = 9.0f;       // clickable margin around printed values
 constexpr float patchMargin = 1.0f;       // around the alternate artwork's patches
-constexpr int maximumTitleLength = 64;    // characters, for accessibility
 
 // The cap sits on the panel under a light from the upper left. Lengths are design pixels per unit of
 // the knob's scale unless said otherwise.
@@ -41,6 +40,32 @@ juce::Rectangle<float> unite (juce::Rectangle<float> area, juce::Rectangle<float
 {
     return other.isEmpty() ? area : area.getUnion (other);
 }
+
+/** The knob as screen readers work it: the parameter's normalised value, stepped by the arrow
+    keys' step, read and typed as the parameter's own text. */
+class KnobValue : public juce::AccessibilityValueInterface
+{
+public:
+    explicit KnobValue (FaceplateKnob& knobToWork)
+        : knob (knobToWork)
+    {
+    }
+
+    bool isReadOnly() const override { return false; }
+    double getCurrentValue() const override { return knob.getParameter().getValue(); }
+    void setValue (double newValue) override { knob.setNormalisedAsOneGesture (newValue); }
+    juce::String getCurrentValueAsString() const override { return knob.valueText(); }
+
+    void setValueAsString (const juce::String& text) override
+    {
+        setValue (knob.getParameter().getValueForText (text));
+    }
+
+    AccessibleValueRange getRange() const override { return { { 0.0, 1.0 }, knob.arrowStep (false) }; }
+
+private:
+    FaceplateKnob& knob;
+};
 } // namespace
 
 FaceplateKnob::FaceplateKnob (const KnobLayout& entry, juce::RangedAudioParameter& parameterToControl,
@@ -61,7 +86,7 @@ FaceplateKnob::FaceplateKnob (const KnobLayout& entry, juce::RangedAudioParamete
     , assetScale (artworkScale)
 {
     setName (param);
-    setTitle (parameter->getName (maximumTitleLength));
+    setTitle (parameter->name);
     setWantsKeyboardFocus (true);
 
     // The component covers the grip and every printed value, so clicks on the scale reach it.
@@ -88,6 +113,9 @@ void FaceplateKnob::setMode (int newMode, juce::RangedAudioParameter& newParamet
     parameter = &newParameter;
     mode = newMode == 1 && alternate ? 1 : 0;
     setName (mode == 1 ? alternate->param : param);
+    setTitle (parameter->name);
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::titleChanged);
     wheelProportion = -1.0;
     repaint();
 }
@@ -195,6 +223,26 @@ void FaceplateKnob::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWh
     parameter->endChangeGesture();
 }
 
+double FaceplateKnob::arrowStep (bool fine) const
+{
+    const auto steps = parameter->getNumSteps();
+    return steps >= 2 && steps <= maximumSteppedChoices ? 1.0 / (steps - 1) : fine ? fineKeyStep : keyStep;
+}
+
+void FaceplateKnob::setNormalisedAsOneGesture (double value)
+{
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (static_cast<float> (juce::jlimit (0.0, 1.0, value)));
+    parameter->endChangeGesture();
+}
+
+juce::String FaceplateKnob::valueText() const
+{
+    const auto text = parameter->getCurrentValueAsText();
+    const auto unit = parameter->getLabel();
+    return unit.isEmpty() || text.endsWith (unit) ? text : text + " " + unit;
+}
+
 bool FaceplateKnob::keyPressed (const juce::KeyPress& key)
 {
     // Only the arrows are the knob's; every other key goes on to the host.
@@ -204,17 +252,16 @@ bool FaceplateKnob::keyPressed (const juce::KeyPress& key)
     if (! up && ! down)
         return false;
 
-    const auto steps = parameter->getNumSteps();
-    const auto step = steps >= 2 && steps <= maximumSteppedChoices ? 1.0 / (steps - 1)
-                      : key.getModifiers().isShiftDown()           ? fineKeyStep
-                                                                   : keyStep;
-    const auto value =
-        juce::jlimit (0.0, 1.0, static_cast<double> (parameter->getValue()) + (up ? step : -step));
-
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (static_cast<float> (value));
-    parameter->endChangeGesture();
+    const auto step = arrowStep (key.getModifiers().isShiftDown());
+    setNormalisedAsOneGesture (static_cast<double> (parameter->getValue()) + (up ? step : -step));
     return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> FaceplateKnob::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (
+        *this, juce::AccessibilityRole::slider, juce::AccessibilityActions(),
+        juce::AccessibilityHandler::Interfaces { std::make_unique<KnobValue> (*this) });
 }
 
 void FaceplateKnob::focusGained (FocusChangeType cause)

@@ -18,11 +18,23 @@ public:
     FaceplateKnob (const KnobLayout& entry, juce::RangedAudioParameter& parameterToControl, juce::Image cap,
                    juce::Image light, juce::Image lit, float artworkScale);
 
-    /** Shows the main parameter (mode 0) or the alternate (mode 1, only if the knob has one). The
-        caller attaches the knob to newParameter right after. */
+    /** Shows the main parameter (mode 0) or the alternate (mode 1, only if the knob has one), and
+        takes newParameter's name as its title. The caller attaches the knob to newParameter right
+        after. */
     void setMode (int newMode, juce::RangedAudioParameter& newParameter);
     int getMode() const noexcept { return mode; }
     juce::RangedAudioParameter& getParameter() const noexcept { return *parameter; }
+
+    /** The normalised change of one arrow key: one choice of a parameter with few steps, otherwise
+        a fixed share of the range, finer with Shift. */
+    double arrowStep (bool fine) const;
+
+    /** Sets the parameter to a normalised value, within 0 to 1, as one change gesture. */
+    void setNormalisedAsOneGesture (double value);
+
+    /** The parameter's text as a musician reads it: with its unit where the parameter has one that
+        the text does not already carry ("60 %", "0.0 dB", "1.2 kHz", "1/8"). */
+    juce::String valueText() const;
 
     /** The pointer's position along the arc, 0 at the anticlockwise end. */
     double displayedProportion();
@@ -70,6 +82,7 @@ public:
     static constexpr juce::uint32 focusRingColour = 0xFFFFC65A;
 
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     const std::vector<juce::Rectangle<float>>& currentLabels() const noexcept;
     void setProportion (double proportion);
     void paintPrintedScale (juce::Graphics& g);

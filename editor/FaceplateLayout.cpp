@@ -14,7 +14,7 @@ juce::String text (const juce::var& object, const char* key)
 
 juce::Rectangle<float> rectangle (const juce::var& r)
 {
-    return {number (r, "x"), number (r, "y"), number (r, "w"), number (r, "h")};
+    return { number (r, "x"), number (r, "y"), number (r, "w"), number (r, "h") };
 }
 
 // An array of plain rectangles.
@@ -27,8 +27,8 @@ std::vector<juce::Rectangle<float>> rectangles (const juce::var& list)
     return result;
 }
 
-// An array of printed labels, each holding its rectangle under "rect".
-std::vector<juce::Rectangle<float>> labelRectangles (const juce::var& list)
+// An array of entries (printed labels, sections), each holding its rectangle under "rect".
+std::vector<juce::Rectangle<float>> entryRectangles (const juce::var& list)
 {
     std::vector<juce::Rectangle<float>> result;
     if (const auto* array = list.getArray())
@@ -51,7 +51,7 @@ AlternateLayout readAlternate (const juce::var& a)
     if (hasProperty (a, "showFrom"))
         alternate.showFrom = number (a, "showFrom");
     alternate.reversed = static_cast<bool> (a["reversed"]);
-    alternate.labels = labelRectangles (a["labels"]);
+    alternate.labels = entryRectangles (a["labels"]);
     alternate.patches = rectangles (a["patches"]);
     return alternate;
 }
@@ -62,11 +62,11 @@ KnobLayout readKnob (const juce::var& k)
     knob.param = text (k, "param");
     knob.colour = text (k, "colour");
     const auto& centre = k["centre"];
-    knob.centre = {number (centre, "x"), number (centre, "y")};
+    knob.centre = { number (centre, "x"), number (centre, "y") };
     knob.scale = number (k, "scale");
     knob.hitRadius = number (k, "hitRadius");
     knob.reversed = static_cast<bool> (k["reversed"]);
-    knob.labels = labelRectangles (k["labels"]);
+    knob.labels = entryRectangles (k["labels"]);
     if (hasProperty (k, "alternate"))
         knob.alternate = readAlternate (k["alternate"]);
     return knob;
@@ -77,7 +77,7 @@ std::vector<ControlLayout> controls (const juce::var& list, const char* rectKey)
     std::vector<ControlLayout> result;
     if (const auto* array = list.getArray())
         for (const auto& element : *array)
-            result.push_back ({text (element, "param"), rectangle (element[rectKey])});
+            result.push_back ({ text (element, "param"), rectangle (element[rectKey]) });
     return result;
 }
 } // namespace
@@ -97,5 +97,6 @@ FaceplateLayout FaceplateLayout::parse (const juce::String& documentText)
 
     layout.buttons = controls (root["buttons"], "rect");
     layout.switches = controls (root["switches"], "slot");
+    layout.sections = entryRectangles (root["sections"]);
     return layout;
 }

@@ -46,6 +46,7 @@ struct FaceplateLayout
     std::vector<KnobLayout> knobs;
     std::vector<ControlLayout> buttons;
     std::vector<ControlLayout> switches;
+    std::vector<juce::Rectangle<float>> sections; // the framed groups of controls printed on the panel
 
     // Reads the document text. Never fails: what is missing or of the wrong type reads as zero,
     // empty or false, and text that is not JSON gives zero sizes and no controls.

@@ -4,6 +4,8 @@
 #include <BinaryData.h>
 
 #include <map>
+#include <numeric>
+#include <tuple>
 
 #include "presets/HelpPanel.h"
 #include "processor/ParameterLayout.h"
@@ -32,6 +34,10 @@ constexpr int largerDefaultPercent = 125;
 constexpr int smallerDefaultPercent = 100;
 constexpr int displaySpareWidth = 120; // pixels the main display needs beside the larger default
 constexpr std::array<int, 3> windowPercents { 100, 125, 150 };
+
+// Screen readers read controls whose centres lie less than this far apart in height (design pixels)
+// as one row, from the left.
+constexpr float readingRowTolerance = 40.0f;
 
 // Lighting laid over the whole faceplate, ARGB.
 constexpr juce::uint32 glowCentre = 0x1AFFE2B0, glowEdge = 0x00FFE2B0;
@@ -107,6 +113,125 @@ bool isOn (const std::atomic<float>* value)
     constexpr float onFrom = 0.5f;
     return value != nullptr && value->load() >= onFrom;
 }
+
+/** A line of the help panel, and the parameters of the controls it explains: their description
+    for screen readers. */
+struct ControlHelp
+{
+    const char* label;
+    const char* explanation;
+    std::vector<const char*> parameters;
+};
+
+const std::vector<ControlHelp> tremoloHelp {
+    { "SPEED",
+      "How fast it pulses; with SYNC on, a note value locked to the session tempo.",
+      { ParameterIds::tremoloSpeed, ParameterIds::tremoloNote } },
+    { "TEMPO",
+      "FREE pulses at the SPEED knob's rate; SYNC locks the pulse to the session tempo.",
+      { ParameterIds::tremoloSync } },
+    { "DEPTH", "How deep the pulse is.", { ParameterIds::tremoloDepth } },
+    { "SHAPE", "From a smooth sine through a triangle to a choppy square.", { ParameterIds::tremoloShape } },
+    { "CROSSOVER",
+      "Harmonic tremolo splits the sound into lows and highs that pulse in turn; this sets where they split.",
+      { ParameterIds::tremoloCrossover } },
+    { "BALANCE", "Leans the sound toward the bass or the treble band.", { ParameterIds::tremoloBalance } },
+    { "DRIVE", "Valve warmth and grit before the tremolo, as in the amp.", { ParameterIds::tremoloDrive } },
+    { "WIDTH", "Stereo movement of the pulse.", { ParameterIds::tremoloStereo } },
+};
+
+const std::vector<ControlHelp> outputHelp {
+    { "LEVEL", "Final output level.", { ParameterIds::outputGain } },
+    { "IN and POWER",
+      "Switch the effect in or out (they move together).",
+      { ParameterIds::tremoloOn, ParameterIds::masterBypass } },
+};
+
+std::vector<std::pair<juce::String, juce::String>> helpLines (const std::vector<ControlHelp>& help)
+{
+    std::vector<std::pair<juce::String, juce::String>> lines;
+    for (const auto& line : help)
+        lines.emplace_back (line.label, line.explanation);
+    return lines;
+}
+
+/** The help panel's explanation of the control of a parameter. */
+juce::String explanationOf (const juce::String& parameterId)
+{
+    for (const auto* help : { &tremoloHelp, &outputHelp })
+        for (const auto& line : *help)
+            for (const auto* id : line.parameters)
+                if (parameterId == id)
+                    return line.explanation;
+    return {};
+}
+
+/** An element of the faceplate and the point it is read at: the centre of its knob, lamp or slot. */
+struct PlacedElement
+{
+    juce::Component* element;
+    juce::Point<float> anchor;
+};
+
+/** Indices of points, row by row from the top and each row from the left; a row holds the points
+    lying less than readingRowTolerance below its topmost one. */
+std::vector<size_t> rowsFromTheTop (const std::vector<juce::Point<float>>& points)
+{
+    std::vector<size_t> order (points.size());
+    std::iota (order.begin(), order.end(), size_t { 0 });
+    std::sort (order.begin(), order.end(), [&] (size_t a, size_t b) { return points[a].y < points[b].y; });
+
+    std::vector<float> rowTop (points.size());
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        const auto y = points[order[k]].y;
+        const auto previousTop = k > 0 ? rowTop[order[k - 1]] : y;
+        rowTop[order[k]] = y - previousTop < readingRowTolerance ? previousTop : y;
+    }
+    std::sort (order.begin(), order.end(),
+               [&] (size_t a, size_t b)
+               { return std::tie (rowTop[a], points[a].x) < std::tie (rowTop[b], points[b].x); });
+    return order;
+}
+
+/** The faceplate's elements as screen readers read them: those outside the printed sections (above
+    them), then each section's, the sections and the elements within each read row by row. */
+std::vector<juce::Component*> faceplateReadingOrder (const std::vector<PlacedElement>& elements,
+                                                     const std::vector<juce::Rectangle<float>>& sections)
+{
+    std::vector<juce::Point<float>> corners;
+    for (const auto& section : sections)
+        corners.push_back (section.getTopLeft());
+
+    // Region 0 lies outside every section, region k + 1 is the section read k-th.
+    std::vector<size_t> regionOfSection (sections.size());
+    const auto sectionOrder = rowsFromTheTop (corners);
+    for (size_t k = 0; k < sectionOrder.size(); ++k)
+        regionOfSection[sectionOrder[k]] = k + 1;
+    const auto regionOf = [&] (juce::Point<float> anchor)
+    {
+        for (size_t s = 0; s < sections.size(); ++s)
+            if (sections[s].contains (anchor))
+                return regionOfSection[s];
+        return size_t { 0 };
+    };
+
+    std::vector<juce::Component*> ordered;
+    for (size_t region = 0; region <= sections.size(); ++region)
+    {
+        std::vector<const PlacedElement*> inRegion;
+        std::vector<juce::Point<float>> anchors;
+        for (const auto& placed : elements)
+            if (regionOf (placed.anchor) == region)
+            {
+                inRegion.push_back (&placed);
+                anchors.push_back (placed.anchor);
+            }
+        for (const auto index : rowsFromTheTop (anchors))
+            ordered.push_back (inRegion[index]->element);
+    }
+    return ordered;
+}
 } // namespace
 
 QuillmereEffectsAudioProcessorEditor::Faceplate::Faceplate (juce::Image panelImage)
@@ -121,6 +246,13 @@ void QuillmereEffectsAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     if (panel.isValid())
         g.drawImage (panel, getLocalBounds().toFloat());
+}
+
+std::unique_ptr<juce::AccessibilityHandler>
+QuillmereEffectsAudioProcessorEditor::Faceplate::createAccessibilityHandler()
+{
+    // The faceplate itself is only paint: screen readers read the controls on it.
+    return createIgnoredAccessibilityHandler (*this);
 }
 
 void QuillmereEffectsAudioProcessorEditor::Faceplate::paintOverChildren (juce::Graphics& g)
@@ -176,6 +308,7 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
 
     const auto litImage = imageResource ("panel_lit_png");
     const auto lightImage = imageResource ("cap_light_png");
+    std::vector<PlacedElement> faceplateElements;
 
     for (const auto& entry : layout.knobs)
     {
@@ -190,6 +323,8 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
             parameters, entry.param, *knob));
         knob->setDoubleClickReturnValue (true, defaultValueOf (*parameter));
         knob->setPopupDisplayEnabled (true, true, &faceplate, bubbleHoverTimeoutMs);
+        knob->setDescription (explanationOf (entry.param));
+        faceplateElements.push_back ({ knob.get(), entry.centre });
 
         // A layout may name an alternate this parameter set lacks: the knob then keeps its main one.
         if (entry.alternate && parameters.getParameter (entry.alternate->param) != nullptr)
@@ -209,14 +344,18 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
 
     for (const auto& entry : layout.buttons)
     {
-        if (parameters.getParameter (entry.param) == nullptr)
+        const auto* parameter = parameters.getParameter (entry.param);
+        if (parameter == nullptr)
             continue;
 
         auto button = std::make_unique<InButton>();
         const auto bounds = entry.rect.expanded (buttonMargin).getSmallestIntegerContainer();
         button->setBounds (bounds);
         button->lampRect = entry.rect - bounds.getPosition().toFloat();
-        button->setTitle (entry.param);
+        button->setName (entry.param);
+        button->setTitle (parameter->name);
+        button->setDescription (explanationOf (entry.param));
+        faceplateElements.push_back ({ button.get(), entry.rect.getCentre() });
         faceplate.addAndMakeVisible (*button);
         buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             parameters, entry.param, *button));
@@ -225,7 +364,8 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
 
     for (const auto& entry : layout.switches)
     {
-        if (parameters.getParameter (entry.param) == nullptr)
+        const auto* parameter = parameters.getParameter (entry.param);
+        if (parameter == nullptr)
             continue;
 
         auto lever = std::make_unique<ChromeSwitch>();
@@ -234,7 +374,10 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
         lever->slotRect = entry.rect - bounds.getPosition().toFloat();
         lever->filmstrip = imageResource (
             entry.rect.getWidth() > entry.rect.getHeight() ? "toggle_horizontal_png" : "toggle_vertical_png");
-        lever->setTitle (entry.param);
+        lever->setName (entry.param);
+        lever->setTitle (parameter->name);
+        lever->setDescription (explanationOf (entry.param));
+        faceplateElements.push_back ({ lever.get(), entry.rect.getCentre() });
         faceplate.addAndMakeVisible (*lever);
         buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             parameters, entry.param, *lever));
@@ -250,29 +393,24 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
         button->lampLevel = powerLamp;
 
     serialLegend.setBounds (serialLegendArea);
+    serialLegend.setAccessible (false); // printed on the panel, not a control
     faceplate.addAndMakeVisible (serialLegend);
     updateNotice.setBounds (updateNoticeArea);
+    faceplateElements.push_back ({ &updateNotice, updateNoticeArea.toFloat().getCentre() });
     faceplate.addAndMakeVisible (updateNotice);
 
     presetBar.setBounds (0, 0, juce::roundToInt (layout.width), presetBarHeight);
     presetBar.menuHeaderText = versionMenuHeader;
     presetBar.dialogArea = &faceplate;
     presetBar.tips.push_back ({ "Click IN or POWER", "Switches both together" });
-    presetBar.helpGroups.push_back (
-        { "Tremolo",
-          { { "SPEED", "How fast it pulses; with SYNC on, a note value locked to the session tempo." },
-            { "DEPTH", "How deep the pulse is." },
-            { "SHAPE", "From a smooth sine through a triangle to a choppy square." },
-            { "CROSSOVER", "Harmonic tremolo splits the sound into lows and highs that pulse in turn; this "
-                           "sets where they split." },
-            { "BALANCE", "Leans the sound toward the bass or the treble band." },
-            { "DRIVE", "Valve warmth and grit before the tremolo, as in the amp." },
-            { "WIDTH", "Stereo movement of the pulse." } } });
-    presetBar.helpGroups.push_back (
-        { "Output",
-          { { "LEVEL", "Final output level." },
-            { "IN and POWER", "Switch the effect in or out (they move together)." } } });
+    presetBar.helpGroups.push_back ({ "Tremolo", helpLines (tremoloHelp) });
+    presetBar.helpGroups.push_back ({ "Output", helpLines (outputHelp) });
     addAndMakeVisible (presetBar);
+
+    readingOrder = presetBar.getZoneElements();
+    for (auto* element : faceplateReadingOrder (faceplateElements, layout.sections))
+        readingOrder.push_back (element);
+    setTitle (processor.getName());
 
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     addMouseListener (this, true);
@@ -345,14 +483,8 @@ public:
 private:
     juce::Component* step (juce::Component* current, int direction)
     {
-        const auto all = getAllComponents (current->findKeyboardFocusContainer());
-        const auto at = std::find (all.begin(), all.end(), current);
-        if (at == all.end())
-            return nullptr;
-        const auto index = std::distance (all.begin(), at) + direction;
-        return index >= 0 && index < static_cast<std::ptrdiff_t> (all.size())
-                   ? all[static_cast<size_t> (index)]
-                   : nullptr;
+        return presets::neighbourOf (getAllComponents (current->findKeyboardFocusContainer()), current,
+                                     direction);
     }
 
     const juce::Component* panel;
@@ -361,8 +493,20 @@ private:
 
 std::unique_ptr<juce::ComponentTraverser> QuillmereEffectsAudioProcessorEditor::createKeyboardFocusTraverser()
 {
-    const auto* panel = presetBar.getTipsPanel();
-    return std::make_unique<ControlTraverser> (panel != nullptr && panel->isShowing() ? panel : nullptr);
+    return std::make_unique<ControlTraverser> (shownHelpPanel());
+}
+
+std::unique_ptr<juce::ComponentTraverser> QuillmereEffectsAudioProcessorEditor::createFocusTraverser()
+{
+    if (auto* panel = shownHelpPanel())
+        return std::make_unique<presets::FixedOrderTraverser> (std::vector<juce::Component*> { panel });
+    return std::make_unique<presets::FixedOrderTraverser> (readingOrder);
+}
+
+presets::PresetBar::TipsPanel* QuillmereEffectsAudioProcessorEditor::shownHelpPanel() const
+{
+    auto* panel = presetBar.getTipsPanel();
+    return panel != nullptr && panel->isShowing() ? panel : nullptr;
 }
 
 float QuillmereEffectsAudioProcessorEditor::windowAspect() const noexcept

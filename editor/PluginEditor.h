@@ -38,6 +38,11 @@ public:
         while it covers them. A click never hands the keyboard to a control it did not hit. */
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
+    /** Screen readers read the preset bar's zones from left to right, then the faceplate: what lies
+        above its printed sections, then each section, top-left to bottom-right. While the help
+        panel covers the editor, they read the panel alone. */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
     /** Keeps the alternate knob scale and the IN lamp in step with the parameters. */
     void timerCallback() override;
 
@@ -69,6 +74,8 @@ private:
         void paintOverChildren (juce::Graphics& g) override;
 
     private:
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
         juce::Image panel;
     };
 
@@ -83,6 +90,7 @@ private:
     };
 
     float windowAspect() const noexcept;
+    presets::PresetBar::TipsPanel* shownHelpPanel() const;
     static juce::Image capImageFor (const juce::String& colour);
     void updateAlternates();
 
@@ -102,6 +110,7 @@ private:
     UpdateNotice updateNotice;
     juce::TooltipWindow tooltipWindow;
     presets::PresetBar presetBar;
+    std::vector<juce::Component*> readingOrder; // every element a screen reader reads, without the help panel
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEffectsAudioProcessorEditor)
 };

@@ -52,6 +52,7 @@ PresetBar::HelpText::HelpRow PresetBar::HelpText::paragraphRow (const juce::Stri
                                                                 juce::Point<float> at, float width) const
 {
     HelpRow row;
+    row.spokenText = gesture + ": " + meaning;
     row.paragraph.append (gesture + gestureSeparator, font (gestureFont), juce::Colour (accentColour));
     row.paragraph.append (meaning, font (explanationFont), juce::Colour (bodyColour));
     row.paragraph.setWordWrap (juce::AttributedString::byWord);
@@ -71,9 +72,13 @@ int PresetBar::HelpText::layoutRows (float width)
     const float columnX[] { 0.0f, colW + columnGap };
     float columnY[] { 0.0f, 0.0f };
 
-    const auto addHeading = [&] (const juce::String& text, int column)
+    const auto addHeading = [&] (const juce::String& title, int column)
     {
-        rows.push_back ({ { columnX[column], columnY[column], colW, headingHeight }, text, {}, true });
+        rows.push_back ({ { columnX[column], columnY[column], colW, headingHeight },
+                          title.toUpperCase(),
+                          {},
+                          true,
+                          title });
         columnY[column] += headingAdvance;
     };
     const auto addParagraph = [&] (const juce::String& gesture, const juce::String& meaning, int column)
@@ -82,7 +87,7 @@ int PresetBar::HelpText::layoutRows (float width)
         columnY[column] += rows.back().area.getHeight() + rowGap;
     };
 
-    addHeading ("SHORTCUTS", 0);
+    addHeading ("Shortcuts", 0);
     columnY[1] = columnY[0];
 
     for (size_t i = 0; i < tips.size(); ++i)
@@ -93,13 +98,30 @@ int PresetBar::HelpText::layoutRows (float width)
     for (const auto& group : groups)
     {
         const auto column = columnY[0] <= columnY[1] ? 0 : 1;
-        addHeading (group.title.toUpperCase(), column);
+        addHeading (group.title, column);
         for (const auto& [label, explanation] : group.items)
             addParagraph (label, explanation, column);
         columnY[column] += afterGroup;
     }
 
+    rowElements.clear();
+    for (const auto& row : rows)
+    {
+        rowElements.push_back (
+            std::make_unique<AccessibleArea> (juce::AccessibilityRole::staticText, row.spokenText));
+        rowElements.back()->setBounds (row.area.getSmallestIntegerContainer());
+        addAndMakeVisible (*rowElements.back());
+    }
+
     return juce::roundToInt (std::max (columnY[0], columnY[1]));
+}
+
+std::vector<juce::Component*> PresetBar::HelpText::getRowElements() const
+{
+    std::vector<juce::Component*> elements;
+    for (const auto& element : rowElements)
+        elements.push_back (element.get());
+    return elements;
 }
 
 void PresetBar::HelpText::paint (juce::Graphics& g)
@@ -125,20 +147,32 @@ PresetBar::TipsPanel::TipsPanel (std::vector<Tip> tips, std::vector<HelpGroup> g
                                  juce::Typeface::Ptr typefaceToUse)
     : juce::Component ("Help")
     , page (std::move (tips), std::move (groups), typefaceToUse)
+    , closeElement (juce::AccessibilityRole::button, "Close", "Closes the help.",
+                    juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                            [this] { closePanel(); }))
     , typeface (std::move (typefaceToUse))
 {
+    setTitle ("Help");
+    setDescription ("The mouse shortcuts and what every control does.");
+    setFocusContainerType (FocusContainerType::focusContainer);
     setWantsKeyboardFocus (true);
     viewport.setViewedComponent (&page, false);
     viewport.setScrollBarsShown (true, false);
     viewport.setScrollBarThickness (scrollBarThickness);
     viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, juce::Colour (outlineColour));
     addAndMakeVisible (viewport);
+    addAndMakeVisible (closeElement);
 }
 
 juce::Rectangle<float> PresetBar::TipsPanel::card() const
 {
     return { cardLeft, cardTop, std::max (0.0f, static_cast<float> (getWidth()) - 2.0f * cardLeft),
              std::max (0.0f, static_cast<float> (getHeight()) - 2.0f * cardTop) };
+}
+
+juce::Rectangle<float> PresetBar::TipsPanel::closeArea() const
+{
+    return { card().getRight() - closeAreaFromRight, closeAreaTop, closeAreaSize, closeAreaSize };
 }
 
 void PresetBar::TipsPanel::resized()
@@ -151,6 +185,7 @@ void PresetBar::TipsPanel::resized()
 
     const auto pageWidth = vw - scrollBarRoom;
     page.setSize (pageWidth, page.layoutRows (static_cast<float> (pageWidth)));
+    closeElement.setBounds (closeArea().getSmallestIntegerContainer());
 }
 
 void PresetBar::TipsPanel::paint (juce::Graphics& g)
@@ -179,10 +214,7 @@ void PresetBar::TipsPanel::paint (juce::Graphics& g)
 
 void PresetBar::TipsPanel::mouseUp (const juce::MouseEvent& e)
 {
-    const auto c = card();
-    const juce::Rectangle<float> closeArea (c.getRight() - closeAreaFromRight, closeAreaTop, closeAreaSize,
-                                            closeAreaSize);
-    if (! c.contains (e.position) || closeArea.contains (e.position))
+    if (! card().contains (e.position) || closeArea().contains (e.position))
         closePanel();
 }
 
@@ -196,6 +228,19 @@ bool PresetBar::TipsPanel::keyPressed (const juce::KeyPress& key)
         return true;
     }
     return false;
+}
+
+std::unique_ptr<juce::ComponentTraverser> PresetBar::TipsPanel::createFocusTraverser()
+{
+    // The cross sits on the title line, above the page.
+    auto elements = page.getRowElements();
+    elements.insert (elements.begin(), &closeElement);
+    return std::make_unique<FixedOrderTraverser> (std::move (elements));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetBar::TipsPanel::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 void PresetBar::TipsPanel::closePanel()

@@ -17,17 +17,22 @@ public:
         juce::String text;                // a heading's text
         juce::AttributedString paragraph; // a tip or an explanation
         bool heading = false;
+        juce::String spokenText; // what a screen reader reads: the heading as written, or the paragraph
     };
 
     HelpText (std::vector<Tip> tipsToShow, std::vector<HelpGroup> groupsToShow,
               juce::Typeface::Ptr typefaceToUse);
 
-    /** Lays the rows out for a page of the given width and returns the page's height. */
+    /** Lays the rows out for a page of the given width, each with a text element over it for
+        screen readers, and returns the page's height. */
     int layoutRows (float width);
 
     void paint (juce::Graphics& g) override;
 
     const std::vector<HelpRow>& getRows() const noexcept { return rows; }
+
+    /** The rows' text elements, in the order of the rows. */
+    std::vector<juce::Component*> getRowElements() const;
 
 private:
     juce::Font font (FontStyle style) const { return makeFont (typeface, style); }
@@ -38,10 +43,12 @@ private:
     const std::vector<HelpGroup> groups;
     const juce::Typeface::Ptr typeface;
     std::vector<HelpRow> rows;
+    std::vector<std::unique_ptr<AccessibleArea>> rowElements;
 };
 
 /** The veil over the editor and the card on it. Clicking outside the card or on its cross, or
-    pressing Escape, closes it. */
+    pressing Escape, closes it. Screen readers see a group of its own holding the cross as a close
+    button and the page's rows as text. */
 class PresetBar::TipsPanel : public juce::Component
 {
 public:
@@ -58,12 +65,17 @@ public:
     HelpText& getPage() noexcept { return page; }
     juce::Viewport& getViewport() noexcept { return viewport; }
 
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
 private:
     juce::Rectangle<float> card() const;
+    juce::Rectangle<float> closeArea() const;
     juce::Font font (FontStyle style) const { return makeFont (typeface, style); }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     HelpText page;
     juce::Viewport viewport;
+    AccessibleArea closeElement;
     const juce::Typeface::Ptr typeface;
 };
 

@@ -62,6 +62,26 @@ juce::String groupHeader (const juce::String& group)
         return "User";
     return "From " + group;
 }
+
+/** A zone as screen readers see it. */
+struct ZoneDescription
+{
+    PresetBar::Zone zone;
+    const char* title;
+    const char* description;
+    bool opensMenu;
+};
+
+const ZoneDescription zonesFromLeft[] {
+    { PresetBar::Zone::previous, "Previous preset", "Loads the preset before this one in the list.", false },
+    { PresetBar::Zone::name, "Preset", "Lists every preset to choose from.", true },
+    { PresetBar::Zone::next, "Next preset", "Loads the preset after this one in the list.", false },
+    { PresetBar::Zone::save, "Save",
+      "Saves the settings into the current user preset, or as a new preset under a name you give.", false },
+    { PresetBar::Zone::options, "Options", "Save as, delete, the presets folder and the editor's size.",
+      true },
+    { PresetBar::Zone::help, "Help", "Shows the mouse shortcuts and what every control does.", false },
+};
 } // namespace
 
 struct PresetBar::Geometry
@@ -82,6 +102,22 @@ PresetBar::PresetBar (PresetManager& presetManager, juce::Typeface::Ptr typeface
     , typeface (std::move (typefaceToUse))
 {
     setRepaintsOnMouseActivity (true);
+
+    for (const auto& described : zonesFromLeft)
+    {
+        const auto zone = described.zone;
+        auto actions = juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                               [this, zone] { press (zone); });
+        if (described.opensMenu)
+            actions.addAction (juce::AccessibilityActionType::showMenu, [this, zone] { press (zone); });
+        auto valueText = zone == Zone::name ? std::function<juce::String()> ([this] { return spokenName(); })
+                                            : std::function<juce::String()>();
+        zoneElements.push_back (
+            { zone, std::make_unique<AccessibleArea> (juce::AccessibilityRole::button, described.title,
+                                                      described.description, std::move (actions),
+                                                      std::move (valueText)) });
+        addAndMakeVisible (*zoneElements.back().element);
+    }
     startTimer (timerPeriodMs);
 }
 
@@ -112,24 +148,56 @@ PresetBar::Geometry PresetBar::geometry() const
     return g;
 }
 
-PresetBar::Zone PresetBar::zoneAt (juce::Point<float> position) const
+juce::Rectangle<float> PresetBar::zoneArea (Zone zone) const
 {
     const auto g = geometry();
-    if (g.box.contains (position))
+    switch (zone)
     {
-        if (position.x < g.previous.getRight())
-            return Zone::previous;
-        if (position.x >= g.next.getX())
-            return Zone::next;
-        return Zone::name;
+        case Zone::previous:
+            return g.previous;
+        case Zone::name: // the box between its arrows
+            return juce::Rectangle<float>::leftTopRightBottom (g.previous.getRight(), g.box.getY(),
+                                                               g.next.getX(), g.box.getBottom());
+        case Zone::next:
+            return g.next;
+        case Zone::save:
+            return g.save;
+        case Zone::options:
+            return g.options;
+        case Zone::help:
+            return g.help;
+        case Zone::none:
+            break;
     }
-    if (g.save.contains (position))
-        return Zone::save;
-    if (g.options.contains (position))
-        return Zone::options;
-    if (g.help.contains (position))
-        return Zone::help;
+    return {};
+}
+
+PresetBar::Zone PresetBar::zoneAt (juce::Point<float> position) const
+{
+    for (const auto& described : zonesFromLeft)
+        if (zoneArea (described.zone).contains (position))
+            return described.zone;
     return Zone::none;
+}
+
+std::vector<juce::Component*> PresetBar::getZoneElements()
+{
+    std::vector<juce::Component*> elements;
+    for (auto& zoneElement : zoneElements)
+        elements.push_back (zoneElement.element.get());
+    return elements;
+}
+
+void PresetBar::resized()
+{
+    for (auto& zoneElement : zoneElements)
+        zoneElement.element->setBounds (zoneArea (zoneElement.zone).getSmallestIntegerContainer());
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetBar::createAccessibilityHandler()
+{
+    // The bar itself is only paint: screen readers read its zones.
+    return createIgnoredAccessibilityHandler (*this);
 }
 
 juce::Font PresetBar::makeFont (const juce::Typeface::Ptr& typeface, FontStyle style)
@@ -143,6 +211,14 @@ juce::String PresetBar::nameText() const
     if (name.isEmpty())
         return noPresetDash;
     return shownModified ? name + " *" : name;
+}
+
+juce::String PresetBar::spokenName() const
+{
+    const auto name = manager.getCurrentName();
+    if (name.isEmpty())
+        return "No preset";
+    return manager.isModified() ? name + " (modified)" : name;
 }
 
 void PresetBar::paint (juce::Graphics& g)
@@ -201,15 +277,21 @@ void PresetBar::timerCallback()
         shownModified = modified;
         shownName = name;
         repaint();
+        for (auto& zoneElement : zoneElements)
+            if (zoneElement.zone == Zone::name)
+                zoneElement.element->valueChanged();
     }
 }
 
 void PresetBar::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mouseWasDraggedSinceMouseDown())
-        return;
+    if (! e.mouseWasDraggedSinceMouseDown())
+        press (zoneAt (e.position));
+}
 
-    switch (zoneAt (e.position))
+void PresetBar::press (Zone zone)
+{
+    switch (zone)
     {
         case Zone::previous:
             manager.stepPreset (-1);

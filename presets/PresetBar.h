@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "presets/AccessibleArea.h"
 #include "presets/PresetManager.h"
 
 namespace quillmere::presets
@@ -66,11 +67,23 @@ public:
     juce::Component* dialogArea = nullptr;
 
     Zone zoneAt (juce::Point<float> position) const;
+    juce::Rectangle<float> zoneArea (Zone zone) const;
+
+    /** Does what a click on the zone does. */
+    void press (Zone zone);
 
     /** What the name box shows: the current name in capitals with the modified mark, or a dash. */
     juce::String nameText() const;
 
+    /** What a screen reader reads for the name box: the current name as written, followed by
+        "(modified)" when the parameters moved away from it, or "No preset". */
+    juce::String spokenName() const;
+
+    /** The zones as screen readers see them, from left to right. */
+    std::vector<juce::Component*> getZoneElements();
+
     void paint (juce::Graphics& g) override;
+    void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
 
@@ -98,7 +111,14 @@ public:
 
 private:
     struct Geometry;
+    struct ZoneElement
+    {
+        Zone zone;
+        std::unique_ptr<AccessibleArea> element;
+    };
+
     Geometry geometry() const;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     juce::Font font (FontStyle style) const { return makeFont (typeface, style); }
     void timerCallback() override;
     void optionsMenuChosen (int result, const std::optional<PresetEntry>& current);
@@ -109,6 +129,7 @@ private:
     PresetManager& manager;
     const juce::Typeface::Ptr typeface;
     std::unique_ptr<TipsPanel> tipsPanel; // the help panel last opened
+    std::vector<ZoneElement> zoneElements;
     bool shownModified = false;
     juce::String shownName;
 

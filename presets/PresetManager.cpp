@@ -157,14 +157,20 @@ void PresetManager::loadFactoryPreset (int index)
     const auto presetMayWrite = [this] (const juce::String& id)
     { return id != ParameterIds::masterBypass && ! isParameterLocked (id); };
 
-    for (auto* parameter : rangedParameters (parameters))
-        if (presetMayWrite (parameter->paramID))
-            applyNormalisedValue (*parameter, parameter->getDefaultValue());
-
+    // Each parameter is written once, with the preset's value or its default: a write of the
+    // default first would reach the host and the audio as a change of its own.
     const auto& preset = factoryPresets[static_cast<size_t> (index)];
-    for (const auto& [id, value] : preset.values)
-        if (auto* parameter = parameters.getParameter (id); parameter != nullptr && presetMayWrite (id))
-            applyNormalisedValue (*parameter, parameter->convertTo0to1 (value));
+    for (auto* parameter : rangedParameters (parameters))
+    {
+        if (! presetMayWrite (parameter->paramID))
+            continue;
+        const auto stored =
+            std::find_if (preset.values.begin(), preset.values.end(),
+                          [parameter] (const auto& value) { return value.first == parameter->paramID; });
+        applyNormalisedValue (*parameter, stored != preset.values.end()
+                                              ? parameter->convertTo0to1 (stored->second)
+                                              : parameter->getDefaultValue());
+    }
 
     setCurrentPreset (preset.name, index, {});
 }

@@ -4,10 +4,37 @@
 namespace quillmere
 {
 
+namespace
+{
+/** The notice as a link; no element at all while no update is known. */
+class NoticeHandler : public juce::AccessibilityHandler
+{
+public:
+    NoticeHandler (UpdateNotice& noticeToRead, std::function<void()> open)
+        : juce::AccessibilityHandler (
+            noticeToRead, juce::AccessibilityRole::hyperlink,
+            juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press, std::move (open)))
+        , notice (noticeToRead)
+    {
+    }
+
+    juce::AccessibleState getCurrentState() const override
+    {
+        return notice.isShown() ? juce::AccessibilityHandler::getCurrentState()
+                                : juce::AccessibleState().withIgnored();
+    }
+
+private:
+    const UpdateNotice& notice;
+};
+} // namespace
+
 UpdateNotice::UpdateNotice (std::shared_ptr<UpdateCheck> checkToShow, juce::Typeface::Ptr faceplateTypeface)
     : check (std::move (checkToShow))
     , typeface (std::move (faceplateTypeface))
 {
+    setTitle ("Update available");
+    setDescription ("Opens the download page of the new version in the web browser.");
     if (check != nullptr)
     {
         check->startOnce();
@@ -64,8 +91,19 @@ void UpdateNotice::mouseExit (const juce::MouseEvent&)
 
 void UpdateNotice::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mouseWasDraggedSinceMouseDown() && isShown() && e.y >= textTop)
+    if (! e.mouseWasDraggedSinceMouseDown() && e.y >= textTop)
+        openDownloadPage();
+}
+
+void UpdateNotice::openDownloadPage()
+{
+    if (isShown())
         openPage (juce::URL (check->downloadPageUrl));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> UpdateNotice::createAccessibilityHandler()
+{
+    return std::make_unique<NoticeHandler> (*this, [this] { openDownloadPage(); });
 }
 
 void UpdateNotice::timerCallback()
@@ -75,6 +113,8 @@ void UpdateNotice::timerCallback()
     {
         lastShown = shown;
         repaint();
+        if (auto* handler = getAccessibilityHandler())
+            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::structureChanged);
     }
     if (shown)
         stopTimer();

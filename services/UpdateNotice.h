@@ -1,5 +1,5 @@
 // "UPDATE AVAILABLE" on the faceplate: starts the process's update check, shows its result, and
-// opens the download page when clicked.
+// opens the download page when clicked. Screen readers see it as a link while it is shown.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,9 +34,13 @@ public:
     static constexpr int pollIntervalMs = 1000;
     static inline const juce::Colour textColour { 232, 168, 63 };
 
+    /** Whether a newer version is known, so that the notice shows. */
+    bool isShown() const noexcept;
+
 private:
     void timerCallback() override;
-    bool isShown() const noexcept;
+    void openDownloadPage();
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void setHovered (bool shouldBeHovered);
 
     std::shared_ptr<UpdateCheck> check;

@@ -73,6 +73,16 @@ private:
     reports errors that Xlib's default handler treats as fatal. */
 void ignoreXErrors();
 
+/** Takes the shared X server for a test that shows windows, keeping X errors from ending the
+    process; null where there is no display, and the test is then skipped. */
+inline std::unique_ptr<ScreenLock> takeScreen()
+{
+    if (! haveDisplay())
+        return nullptr;
+    ignoreXErrors();
+    return std::make_unique<ScreenLock>();
+}
+
 /** Stores a window size choice in the process's settings (0 removes it), as the size menu does. */
 inline void storeWindowSize (int percent)
 {
@@ -111,7 +121,7 @@ protected:
     template <typename Control> Control& control (const char* parameterId)
     {
         for (auto* c : findAll<Control> (*editor))
-            if (c->getTitle() == parameterId)
+            if (c->getName() == parameterId)
                 return *c;
         throw std::runtime_error ("no control for " + std::string (parameterId));
     }
@@ -155,6 +165,54 @@ protected:
     std::unique_ptr<QuillmereEffectsAudioProcessor> processor =
         std::make_unique<QuillmereEffectsAudioProcessor>();
     std::unique_ptr<QuillmereEffectsAudioProcessorEditor> editor;
+};
+
+/** The editor in a window of its own, for what needs a real peer: focus and key dispatch. */
+class EditorOnScreen : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        screen = takeScreen();
+        if (screen == nullptr)
+            GTEST_SKIP() << "needs an X display";
+        EditorTest::SetUp();
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pumpMessages (100);
+        peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+    }
+
+    bool keyIsUsed (const juce::KeyPress& key)
+    {
+        const auto down = peer->handleKeyUpOrDown (true);
+        const auto pressed = peer->handleKeyPress (key);
+        const auto up = peer->handleKeyUpOrDown (false);
+        return down || pressed || up;
+    }
+
+    void clickThroughWindow (juce::Component& c, juce::Point<float> local)
+    {
+        const auto at = editor->getLocalPoint (&c, local);
+        const auto time = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {},
+                                juce::MouseInputSource::defaultPressure,
+                                juce::MouseInputSource::defaultOrientation, time + 10);
+        pumpMessages (20);
+    }
+
+    void TearDown() override
+    {
+        EditorTest::TearDown();
+        screen.reset();
+    }
+
+    std::unique_ptr<ScreenLock> screen;
+    juce::ComponentPeer* peer = nullptr;
 };
 
 } // namespace quillmere::test

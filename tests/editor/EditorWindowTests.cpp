@@ -232,55 +232,6 @@ TEST_F (EditorWindow, PaintsTheFaceplateUnderAStripOfBackground)
     EXPECT_GT (amber, 20);
 }
 
-/** The editor in a window of its own, for what needs a real peer: focus and key dispatch. */
-class EditorOnScreen : public EditorTest
-{
-protected:
-    void SetUp() override
-    {
-        if (! haveDisplay())
-            GTEST_SKIP() << "needs an X display";
-        ignoreXErrors();
-        screen = std::make_unique<ScreenLock>();
-        EditorTest::SetUp();
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        pumpMessages (100);
-        peer = editor->getPeer();
-        ASSERT_NE (peer, nullptr);
-    }
-
-    bool keyIsUsed (const juce::KeyPress& key)
-    {
-        const auto down = peer->handleKeyUpOrDown (true);
-        const auto pressed = peer->handleKeyPress (key);
-        const auto up = peer->handleKeyUpOrDown (false);
-        return down || pressed || up;
-    }
-
-    void clickThroughWindow (juce::Component& c, juce::Point<float> local)
-    {
-        const auto at = editor->getLocalPoint (&c, local);
-        const auto time = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (
-            juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
-            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {},
-                                juce::MouseInputSource::defaultPressure,
-                                juce::MouseInputSource::defaultOrientation, time + 10);
-        pumpMessages (20);
-    }
-
-    void TearDown() override
-    {
-        EditorTest::TearDown();
-        screen.reset();
-    }
-
-    std::unique_ptr<ScreenLock> screen;
-    juce::ComponentPeer* peer = nullptr;
-};
-
 TEST_F (EditorOnScreen, KeysTheControlsDoNotUseReachTheHost)
 {
     const juce::KeyPress hostKeys[] { juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '),

@@ -61,6 +61,10 @@ TEST (FaceplateLayout, EmbeddedDocumentHoldsEveryControl)
     EXPECT_EQ (layout.switches[0].rect, juce::Rectangle<float> (1369.0f, 77.0f, 36.0f, 56.0f));
     EXPECT_EQ (layout.switches[1].param, "tremoloSync");
     EXPECT_EQ (layout.switches[1].rect, juce::Rectangle<float> (724.86f, 272.0f, 36.0f, 56.0f));
+
+    ASSERT_EQ (layout.sections.size(), 2u);
+    EXPECT_EQ (layout.sections[0], juce::Rectangle<float> (74.0f, 178.0f, 1164.02f, 510.0f));
+    EXPECT_EQ (layout.sections[1], juce::Rectangle<float> (1252.02f, 178.0f, 269.98f, 510.0f));
 }
 
 TEST (FaceplateLayout, SpeedKnobAndItsNoteScale)
@@ -118,7 +122,8 @@ TEST (FaceplateLayout, MissingAndMistypedEntriesReadAsDefaults)
             "not an object"
         ],
         "buttons": [ { "param": "lamp" } ],
-        "switches": { "param": "notAnArray" }
+        "switches": { "param": "notAnArray" },
+        "sections": [ { "title": "no rect" } ]
     })");
 
     EXPECT_EQ (layout.width, 0.0f) << "an absent width replaces the value before reading";
@@ -159,6 +164,8 @@ TEST (FaceplateLayout, MissingAndMistypedEntriesReadAsDefaults)
     EXPECT_EQ (layout.buttons[0].param, "lamp");
     EXPECT_EQ (layout.buttons[0].rect, juce::Rectangle<float>());
     EXPECT_TRUE (layout.switches.empty());
+    ASSERT_EQ (layout.sections.size(), 1u);
+    EXPECT_EQ (layout.sections[0], juce::Rectangle<float>()) << "a section without rect";
 }
 
 TEST (FaceplateLayout, TextThatIsNotJsonGivesAnEmptyLayout)

@@ -50,7 +50,7 @@ TEST_F (HelpPanel, PageListsShortcutsInTwoColumnsThenTheGroups)
     const auto& rows = page.getRows();
     const auto colW = (static_cast<float> (page.getWidth()) - 36.0f) / 2.0f;
 
-    ASSERT_GE (rows.size(), 1u + 7u + 1u + 7u + 1u + 2u);
+    ASSERT_GE (rows.size(), 1u + 7u + 1u + 8u + 1u + 2u);
     EXPECT_TRUE (rows[0].heading);
     EXPECT_EQ (rows[0].text, "SHORTCUTS");
     EXPECT_EQ (rows[0].area, juce::Rectangle<float> (0.0f, 0.0f, colW, 26.0f));
@@ -78,11 +78,11 @@ TEST_F (HelpPanel, PageListsShortcutsInTwoColumnsThenTheGroups)
     EXPECT_EQ (tremolo.text, "TREMOLO");
     EXPECT_FLOAT_EQ (tremolo.area.getX(), 0.0f);
     EXPECT_GT (tremolo.area.getY(), std::max (rows[6].area.getBottom(), rows[7].area.getBottom()));
-    const auto& output = rows[16];
+    const auto& output = rows[17];
     EXPECT_TRUE (output.heading);
     EXPECT_EQ (output.text, "OUTPUT");
     EXPECT_FLOAT_EQ (output.area.getX(), colW + 36.0f);
-    EXPECT_TRUE (rows[18].paragraph.getText().startsWith ("IN and POWER   "));
+    EXPECT_TRUE (rows[19].paragraph.getText().startsWith ("IN and POWER   "));
     EXPECT_EQ (page.getHeight(), page.layoutRows (static_cast<float> (page.getWidth())));
 }
 

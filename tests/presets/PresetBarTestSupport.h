@@ -146,10 +146,9 @@ class PresetBarOnScreen : public PresetBarTest
 protected:
     void SetUp() override
     {
-        if (! haveDisplay())
+        screen = takeScreen();
+        if (screen == nullptr)
             GTEST_SKIP() << "needs an X display";
-        ignoreXErrors();
-        screen = std::make_unique<ScreenLock>();
     }
 
     void TearDown() override

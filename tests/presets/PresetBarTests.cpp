@@ -64,7 +64,7 @@ TEST_F (PresetBarZones, TheEditorGivesItsBarTheVersionTipsHelpAndSize)
     EXPECT_EQ (bar.tips[6].effect, "Switches both together");
     ASSERT_EQ (bar.helpGroups.size(), 2u);
     EXPECT_EQ (bar.helpGroups[0].title, "Tremolo");
-    EXPECT_EQ (bar.helpGroups[0].items.size(), 7u);
+    EXPECT_EQ (bar.helpGroups[0].items.size(), 8u);
     EXPECT_EQ (bar.helpGroups[1].title, "Output");
     EXPECT_EQ (bar.helpGroups[1].items.back().first, "IN and POWER");
 

@@ -179,6 +179,15 @@ TEST_F (PresetManagerTest, PresetsWriteInsideChangeGesturesAndOnlyWhatChanges)
     EXPECT_EQ (recorder.events,
                juce::StringArray ({ "begin 1", "value 1", "end 1", "begin 4", "value 4", "end 4" }));
 
+    // From another preset each parameter is written once, straight to its new value, never by way
+    // of its default: to "Quarter Pulse" the speed goes back to its default, the note (2) and sync
+    // (3) change, and the depth goes from 90 to 80.
+    recorder.events.clear();
+    manager.loadFactoryPreset (6);
+    EXPECT_EQ (recorder.events,
+               juce::StringArray ({ "begin 1", "value 1", "end 1", "begin 2", "value 2", "end 2", "begin 3",
+                                    "value 3", "end 3", "begin 4", "value 4", "end 4" }));
+
     for (auto* parameter : processor.getParameters())
         parameter->removeListener (&recorder);
 }
