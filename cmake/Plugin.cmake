@@ -1,6 +1,15 @@
 # The plug-in: one shared-code target (all of the product's code and JUCE, compiled once)
-# that the VST3 module, the tests and the benchmarks link.
+# that the VST3 module, the LV2 bundle (Linux), the tests and the benchmarks link.
 set(QUILLMERE_PRODUCT_NAME "Quillmere Zivozodi Zudarav")
+
+# The plug-in's identity for LV2 hosts and their saved sessions: it never changes between releases
+# and does not follow the web site the update check asks.
+set(QUILLMERE_LV2_URI "https://quillmere.example/plugins/zivozodi-zudarav")
+
+set(QUILLMERE_FORMATS VST3)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(APPEND QUILLMERE_FORMATS LV2)
+endif()
 
 juce_add_plugin(Quillmere
     PRODUCT_NAME "${QUILLMERE_PRODUCT_NAME}"
@@ -13,8 +22,9 @@ juce_add_plugin(Quillmere
     VERSION "${PROJECT_VERSION}"
     PLUGIN_MANUFACTURER_CODE Qlmr
     PLUGIN_CODE Qhtr
-    FORMATS VST3
+    FORMATS ${QUILLMERE_FORMATS}
     VST3_CATEGORIES Fx
+    LV2URI "${QUILLMERE_LV2_URI}"
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
     NEEDS_MIDI_OUTPUT FALSE
@@ -33,6 +43,13 @@ target_compile_definitions(Quillmere PUBLIC
     JUCE_MODAL_LOOPS_PERMITTED=1)
 
 target_include_directories(Quillmere PUBLIC "${CMAKE_SOURCE_DIR}")
+
+# Debian's JUCE names an LV2 plug-in after the product (a URI with spaces, which LV2 hosts refuse)
+# unless its URI is defined before the wrapper's settings are checked.
+if(TARGET Quillmere_LV2)
+    target_compile_definitions(Quillmere PUBLIC JucePlugin_LV2URI="${QUILLMERE_LV2_URI}")
+    set_target_properties(Quillmere_LV2 PROPERTIES PREFIX "") # the binary is named as the bundle
+endif()
 
 target_link_libraries(Quillmere
     PRIVATE
@@ -56,3 +73,4 @@ if(WIN32)
 endif()
 
 set(QUILLMERE_VST3_BUNDLE "${CMAKE_BINARY_DIR}/Quillmere_artefacts/$<CONFIG>/VST3/${QUILLMERE_PRODUCT_NAME}.vst3")
+set(QUILLMERE_LV2_BUNDLE "${CMAKE_BINARY_DIR}/Quillmere_artefacts/$<CONFIG>/LV2/${QUILLMERE_PRODUCT_NAME}.lv2")

@@ -94,10 +94,11 @@ void restoreParameterState (juce::AudioProcessorValueTreeState& tree, int versio
     tree.replaceState (juce::ValueTree::fromXml (*document));
 
     // The tree skips a value that snaps to the parameter's current step, so a switch the host left
-    // between its steps (Off at 0.38, say) would keep that position: set it as stored.
+    // between its steps (Off at 0.38, say) would keep that position: set each as stored, and tell
+    // the host of it even where the value stays, since a host may hold a position of its own that
+    // the parameter had already snapped (an LV2 host hears only of changes).
     for (auto [parameter, normalised] : restored)
-        if (parameter->getValue() != normalised)
-            parameter->setValueNotifyingHost (normalised);
+        parameter->setValueNotifyingHost (normalised);
 }
 
 std::unique_ptr<juce::XmlElement> parseOutsideXml (const void* data, size_t size)

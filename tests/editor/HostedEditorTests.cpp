@@ -126,6 +126,19 @@ TEST_F (HostedEditor, TheHostCanAskForAnotherSize)
     EXPECT_GT (likenessToThePanel (shot), 0.8);
 }
 
+TEST_F (HostedEditor, OpensThroughLv2AsAnX11Ui)
+{
+    const auto file = folder.getChildFile ("shot.png");
+    const ScreenLock screen;
+    const auto run =
+        runTool ({ "screenshot", QUILLMERE_LV2_BUNDLE, file.getFullPathName(), "--size", "100" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto shot = juce::ImageFileFormat::loadFrom (file);
+    EXPECT_NEAR (shot.getWidth(), 1200, 1);
+    EXPECT_NEAR (shot.getHeight(), 580, 1);
+    EXPECT_GT (likenessToThePanel (shot), 0.8);
+}
+
 TEST_F (HostedEditor, BadArgumentsWriteNothing)
 {
     const auto file = folder.getChildFile ("shot.png");

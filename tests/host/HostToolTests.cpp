@@ -3,7 +3,7 @@
 // sample, and clear failures on bad input.
 #include "TestSupport.h"
 
-#include "host/FloatWav.h"
+#include "host/HostToolTestSupport.h"
 
 namespace quillmere
 {
@@ -13,40 +13,7 @@ using namespace test;
 
 const juce::String bundlePath { QUILLMERE_VST3_BUNDLE };
 
-class HostTool : public testing::Test
-{
-protected:
-    juce::File folder = juce::File::createTempFile ("quillmere-host-test");
-
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File writeWav (const juce::AudioBuffer<float>& audio, double sampleRate)
-    {
-        const auto file = folder.getChildFile ("in.wav");
-        writeFloatWav (file, audio, sampleRate);
-        return file;
-    }
-};
-
-/** A chord with a percussive envelope: something that makes every part of the engine work. */
-juce::AudioBuffer<float> testSignal (int channels, int samples, double sampleRate)
-{
-    juce::AudioBuffer<float> audio (channels, samples);
-    for (int i = 0; i < samples; ++i)
-    {
-        const auto t = i / sampleRate;
-        const auto envelope = std::exp (-6.0 * std::fmod (t, 0.25));
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            double sum = 0.0;
-            for (const auto hz : { 110.0, 220.0 * (1 + ch * 0.002), 277.2, 329.6, 1760.0 })
-                sum += std::sin (juce::MathConstants<double>::twoPi * hz * t);
-            audio.setSample (ch, i, static_cast<float> (0.15 * envelope * sum));
-        }
-    }
-    return audio;
-}
+using HostTool = HostToolTest;
 
 TEST_F (HostTool, ShowsTheIdentityLayoutsAndParametersOfTheBundle)
 {

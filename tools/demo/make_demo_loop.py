@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Writes the demo loop: a strummed guitar-like chord over a simple drum pattern at 110 bpm,
-4 bars of stereo 44.1 kHz 16-bit audio, made from scratch so the project ships no recordings."""
+4 bars of stereo 44.1 kHz 16-bit audio, made from scratch so the project ships no recordings.
+
+  make_demo_loop.py OUT.wav [--float]   --float: the same samples as 32-bit float, for hosts that
+                                        write what they read in the format they read it"""
 import math
 import random
 import struct
@@ -61,11 +64,17 @@ for bar in range(BARS):
         add(bar_start + (b + 0.5) * beat, hat(), 0.6)
 
 scale = PEAK / max(max(abs(v) for v in left), max(abs(v) for v in right))
-with wave.open(sys.argv[1], "wb") as out:
-    out.setnchannels(2)
-    out.setsampwidth(2)
-    out.setframerate(SAMPLE_RATE)
-    frames = bytearray()
-    for l, r in zip(left, right):
-        frames += struct.pack("<hh", int(l * scale * 32767), int(r * scale * 32767))
-    out.writeframes(bytes(frames))
+samples = [int(v * scale * 32767) for pair in zip(left, right) for v in pair]
+if "--float" in sys.argv[2:]:
+    # WAVE_FORMAT_IEEE_FLOAT, which Python's wave module does not write.
+    data = struct.pack(f"<{len(samples)}f", *(s / 32768 for s in samples))
+    fmt = struct.pack("<HHIIHH", 3, 2, SAMPLE_RATE, SAMPLE_RATE * 8, 8, 32)
+    with open(sys.argv[1], "wb") as out:
+        out.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+        out.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
+else:
+    with wave.open(sys.argv[1], "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(SAMPLE_RATE)
+        out.writeframes(struct.pack(f"<{len(samples)}h", *samples))

@@ -6,11 +6,15 @@ namespace quillmere::host
 
 namespace
 {
-// The program selector JUCE's VST3 wrapper adds to a plug-in's parameters ('prst').
-constexpr juce::uint32 vst3ProgramSelectorId = 0x70727374;
+// An LV2 parameter's URI is the plug-in's URI, this, and the parameter's ID.
+constexpr const char* lv2IdSeparator = ":";
 
-// JUCE's VST3 hosting wraps the plug-in's own state block (its component's state) in a document of
-// its own; the state files of this tool hold the plug-in's block alone, as a DAW stores it.
+// Parameters the formats' wrappers add to a plug-in's own: the program selector of JUCE's VST3
+// wrapper ('prst'), and the port through which an LV2 host switches a plug-in on and off.
+const juce::StringArray wrapperParameterIds { juce::String (0x70727374), "sym:enabled" };
+
+// The document JUCE's VST3 hosting wraps the plug-in's state block in; the state files of this tool
+// hold the plug-in's block alone, as a DAW stores it.
 constexpr const char* hostStateTag = "VST3PluginState";
 constexpr const char* componentStateTag = "IComponent";
 
@@ -19,6 +23,37 @@ juce::String vst3IdFor (const juce::String& parameterId)
 {
     constexpr auto positiveMask = 0x7fffffffu;
     return juce::String (static_cast<juce::uint32> (parameterId.hashCode()) & positiveMask);
+}
+
+/** Whether the instance was loaded through VST3, whose hosting wraps the plug-in's own state block
+    (its component's state) in a document of its own. An LV2 state is the plug-in's state as the
+    format writes it, as a DAW stores it in a session. */
+bool isVst3 (juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().pluginFormatName == "VST3";
+}
+
+/** The URI of the plug-in an LV2 bundle holds: the subject of "a lv2:Plugin" in its manifest. */
+juce::String lv2PluginUri (const juce::File& bundle)
+{
+    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
+    const auto declaration = manifest.indexOf ("a lv2:Plugin");
+    const auto subjectEnd = manifest.substring (0, declaration).lastIndexOfChar ('>');
+    const auto subjectStart = manifest.substring (0, subjectEnd).lastIndexOfChar ('<');
+    return declaration > 0 && subjectStart >= 0 ? manifest.substring (subjectStart + 1, subjectEnd)
+                                                : juce::String();
+}
+
+/** Through LV2 the host's bypass switch (the port named after the plug-in's bypass parameter)
+    sets the plug-in's bypass parameter at every block, so an LV2 host bypasses through that switch;
+    any other parameter is set directly. */
+juce::AudioProcessorParameter* throughHostBypass (juce::AudioPluginInstance& instance,
+                                                  juce::AudioProcessorParameter& parameter)
+{
+    constexpr int longestName = 256;
+    auto* bypass = instance.getBypassParameter();
+    return bypass != nullptr && bypass->getName (longestName) == parameter.getName (longestName) ? bypass
+                                                                                                 : &parameter;
 }
 
 /** Whether a value that reads as one end of a parameter (normalised 0 or 1) lies beyond that end.
@@ -128,14 +163,29 @@ juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockS
     if (! bundle.exists())
         return juce::Result::fail ("no such bundle: " + bundle.getFullPathName());
 
-    juce::VST3PluginFormat format;
+    // A VST3 bundle is named by its path; an LV2 plug-in by the URI its bundle's manifest gives
+    // it, once the bundles beside it are known to the format.
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    auto identifier = bundle.getFullPathName();
+#if JUCE_PLUGINHOST_LV2
+    if (bundle.hasFileExtension ("lv2"))
+    {
+        format = std::make_unique<juce::LV2PluginFormat>();
+        format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
+                                       false);
+        identifier = lv2PluginUri (bundle);
+    }
+#endif
+    if (format == nullptr)
+        format = std::make_unique<juce::VST3PluginFormat>();
+
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format->findAllTypesForFile (types, identifier);
     if (types.isEmpty())
-        return juce::Result::fail ("no VST3 plug-in in " + bundle.getFullPathName());
+        return juce::Result::fail ("no " + format->getName() + " plug-in in " + bundle.getFullPathName());
 
     juce::String error;
-    instance = format.createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
+    instance = format->createInstanceFromDescription (*types.getFirst(), sampleRate, blockSize, error);
     if (instance == nullptr)
         return juce::Result::fail ("cannot load " + bundle.getFullPathName() + ": " + error);
     return juce::Result::ok();
@@ -143,11 +193,13 @@ juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockS
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
 {
-    const auto wanted = vst3IdFor (id);
+    // VST3 gives a parameter the hash of its ID; LV2 a URI that ends in it.
+    const auto vst3Id = vst3IdFor (id);
     for (auto* parameter : instance.getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
-            if (hosted->getParameterID() == wanted)
-                return parameter;
+            if (const auto hostId = hosted->getParameterID();
+                hostId == vst3Id || hostId.endsWith (lv2IdSeparator + id))
+                return isVst3 (instance) ? parameter : throughHostBypass (instance, *parameter);
     return nullptr;
 }
 
@@ -156,7 +208,7 @@ std::vector<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPl
     std::vector<juce::AudioProcessorParameter*> result;
     for (auto* parameter : instance.getParameters())
         if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
-            hosted == nullptr || hosted->getParameterID() != juce::String (vst3ProgramSelectorId))
+            hosted == nullptr || ! wrapperParameterIds.contains (hosted->getParameterID()))
             result.push_back (parameter);
     return result;
 }
@@ -190,6 +242,12 @@ void applyValues (const ParameterValues& values)
 
 void setPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& block)
 {
+    if (! isVst3 (instance))
+    {
+        instance.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
+        return;
+    }
+
     juce::XmlElement state (hostStateTag);
     state.createNewChildElement (componentStateTag)->addTextElement (block.toBase64Encoding());
     juce::MemoryBlock wrapped;
@@ -201,6 +259,9 @@ std::optional<juce::MemoryBlock> getPluginState (juce::AudioPluginInstance& inst
 {
     juce::MemoryBlock wrapped;
     instance.getStateInformation (wrapped);
+    if (! isVst3 (instance))
+        return wrapped.isEmpty() ? std::nullopt : std::optional<juce::MemoryBlock> (wrapped);
+
     const auto state =
         juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), static_cast<int> (wrapped.getSize()));
     const auto* component = state != nullptr ? state->getChildByName (componentStateTag) : nullptr;
@@ -216,6 +277,17 @@ bool writeReplacing (const juce::File& file, const juce::MemoryBlock& data)
     const juce::TemporaryFile temporary (file);
     return temporary.getFile().replaceWithData (data.getData(), data.getSize())
            && temporary.overwriteTargetFileWithTemporary();
+}
+
+void processSilence (juce::AudioPluginInstance& instance, int blockSize)
+{
+    constexpr int settleMs = 50;
+    juce::AudioBuffer<float> silence (
+        std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+    silence.clear();
+    juce::MidiBuffer midi;
+    instance.processBlock (silence, midi);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
 }
 
 const char* layoutName (const juce::AudioChannelSet& set)

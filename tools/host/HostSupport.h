@@ -35,7 +35,8 @@ juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockS
 /** The plug-in's parameter with the given ID (the plug-in's own string ID); null if none. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
 
-/** The parameters a host automates: all but the program selector the VST3 wrapper adds. */
+/** The parameters a host automates: the plug-in's own, without those the formats' wrappers add
+    (VST3's program selector, LV2's switch for the host's bypass). */
 std::vector<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& instance);
 
 /** Normalised values for settings; fails on the first unknown parameter or bad value. */
@@ -50,6 +51,11 @@ void setPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBloc
 
 /** The state block the plug-in gives the host, as a DAW stores it in a project. */
 std::optional<juce::MemoryBlock> getPluginState (juce::AudioPluginInstance& instance);
+
+/** One block of silence through the prepared plug-in, and the messages that follow it, as a DAW's
+    audio and message threads run: through LV2 a plug-in tells the host of parameter changes it
+    made itself (a state, a program) only while it processes. */
+void processSilence (juce::AudioPluginInstance& instance, int blockSize);
 
 /** "mono" or "stereo", as the commands name the two layouts the plug-in takes. */
 const char* layoutName (const juce::AudioChannelSet& set);

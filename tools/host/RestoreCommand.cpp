@@ -42,7 +42,9 @@ juce::Result restore (const juce::StringArray& args)
     std::unique_ptr<juce::AudioPluginInstance> instance, fresh;
     if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, instance); loaded.failed())
         return loaded;
+    instance->prepareToPlay (sampleRate, blockSize);
     setRandomValues (*instance, random);
+    processSilence (*instance, blockSize);
     const auto state = getPluginState (*instance);
     if (! state)
         return juce::Result::fail ("the plug-in gave no state");
@@ -50,12 +52,16 @@ juce::Result restore (const juce::StringArray& args)
     // What the state holds, as a fresh instance reads it: every switch starts on a step there.
     if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, fresh); loaded.failed())
         return loaded;
+    fresh->prepareToPlay (sampleRate, blockSize);
     setPluginState (*fresh, *state);
+    processSilence (*fresh, blockSize);
     const auto expected = normalisedValues (*fresh);
 
     // The first instance, moved to other values, restores the state.
     setRandomValues (*instance, random);
+    processSilence (*instance, blockSize);
     setPluginState (*instance, *state);
+    processSilence (*instance, blockSize);
     const auto restored = normalisedValues (*instance);
 
     const auto parameters = automatableParameters (*instance);
