@@ -107,7 +107,7 @@ run_windows() {
     wine "$@" | tr -d '\r'
 }
 same_audio() {
-    "$python" scripts/windows_checks.py same-audio "$1" "$2"
+    "$python" scripts/same_audio.py "$1" "$2"
 }
 
 echo "== the module"

@@ -2,11 +2,8 @@
 """Checks of the Windows build, for scripts/windows.sh.
 
   windows_checks.py module MODULE SYSTEM32   the module's format, exports, version resource and imports
-  windows_checks.py same-audio A.wav B.wav   two 32-bit float WAV files hold the same audio within 1e-6
 """
-import array
 import os
-import struct
 import sys
 
 import pefile
@@ -20,7 +17,6 @@ VERSION_STRINGS = {
     "ProductVersion": "1.2.0",
 }
 FIXED_FILE_VERSION = (1, 2, 0, 0)
-TOLERANCE = 1e-6
 
 
 def check_module(path, system32):
@@ -57,33 +53,8 @@ def check_module(path, system32):
     return problems
 
 
-def read_float_wav(path):
-    """The channel count and the samples of a 32-bit float WAV file."""
-    with open(path, "rb") as file:
-        data = file.read()
-    channels, samples, position = 0, None, 12
-    while position + 8 <= len(data):
-        chunk, size = struct.unpack_from("<4sI", data, position)
-        body = data[position + 8:position + 8 + size]
-        if chunk == b"fmt ":
-            channels = struct.unpack_from("<H", body, 2)[0]
-        elif chunk == b"data":
-            samples = array.array("f", body)
-        position += 8 + size + (size & 1)
-    return channels, samples
-
-
-def check_same_audio(first, second):
-    (channels_a, a), (channels_b, b) = read_float_wav(first), read_float_wav(second)
-    if a is None or b is None or channels_a != channels_b or len(a) != len(b):
-        return [f"{first} and {second} differ in format or length"]
-    difference = max((abs(x - y) for x, y in zip(a, b)), default=0.0)
-    print(f"largest difference {difference:.3g} over {len(a)} samples")
-    return [f"{first} and {second} differ by {difference:.3g}"] if difference > TOLERANCE else []
-
-
 if __name__ == "__main__":
-    checks = {"module": check_module, "same-audio": check_same_audio}
+    checks = {"module": check_module}
     if len(sys.argv) != 4 or sys.argv[1] not in checks:
         sys.exit(__doc__)
     failures = checks[sys.argv[1]](sys.argv[2], sys.argv[3])
