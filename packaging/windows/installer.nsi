@@ -1,0 +1,75 @@
+; The Windows installer of the plug-in: puts the VST3 bundle into the common VST3 folder, shows the
+; licences, and registers an uninstaller that removes exactly what was installed. The user's
+; presets and settings in %APPDATA%\Quillmere DSP are theirs and stay.
+;   makensis -DVERSION=1.2.0 -DBUNDLE=<the bundle> -DLICENCE=<LICENSE.txt> -DFONT_LICENCE=<OFL>
+;            -DOUTFILE=<setup.exe> installer.nsi
+; Silent: setup.exe /S, and the uninstaller with /S.
+Unicode true
+!include MUI2.nsh
+!include x64.nsh
+
+!define PRODUCT "Quillmere Zivozodi Zudarav"
+!define COMPANY "Quillmere DSP"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
+!define INSTALLED_BUNDLE "$COMMONFILES64\VST3\${PRODUCT}.vst3"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${COMPANY}\${PRODUCT}"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey "ProductName" "${PRODUCT}"
+VIAddVersionKey "CompanyName" "${COMPANY}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "${PRODUCT} installer"
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${LICENCE}"
+!insertmacro MUI_PAGE_LICENSE "${FONT_LICENCE}"
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Function .onInit
+    ${IfNot} ${RunningX64}
+        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is a 64-bit plug-in and needs 64-bit Windows." /SD IDOK
+        Abort
+    ${EndIf}
+    SetRegView 64
+FunctionEnd
+
+Function un.onInit
+    SetRegView 64
+FunctionEnd
+
+Section "Install"
+    SetOutPath "${INSTALLED_BUNDLE}"
+    File /r "${BUNDLE}\*"
+    SetOutPath "$INSTDIR"
+    File "/oname=LICENSE.txt" "${LICENCE}"
+    File "/oname=ArchivoNarrow-OFL.txt" "${FONT_LICENCE}"
+    WriteUninstaller "$INSTDIR\Uninstall.exe"
+
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${COMPANY}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+    RMDir /r "${INSTALLED_BUNDLE}"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\ArchivoNarrow-OFL.txt"
+    Delete "$INSTDIR\Uninstall.exe"
+    RMDir "$INSTDIR"
+    RMDir "$PROGRAMFILES64\${COMPANY}" ; only when no other product of ours is left in it
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
