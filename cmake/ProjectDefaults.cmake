@@ -15,6 +15,13 @@ if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
 endif()
 
+# The same arithmetic on every processor: no multiply-add is fused into one rounding, neither in our
+# code nor in JUCE's (GCC fuses them by default on aarch64, Clang wherever the processor can). A
+# parameter's snapped value and the engine's samples then come out the same on x86-64 and aarch64.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options(-ffp-contract=off)
+endif()
+
 # GCC 12 reports false dangling pointers inside JUCE's listener lists.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     add_compile_options(-Wno-dangling-pointer)

@@ -1,8 +1,8 @@
 // The engine's one dependence on the processor it runs on. On x86-64 the active path is compiled a
 // second time for AVX2 (256-bit vectors) and chosen when the processor has it; every other
 // processor, aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline.
-// Fused multiply-adds stay off on every path (AVX2 alone does not enable them, and the engine is
-// built without contraction), so all paths give the same samples bit for bit.
+// Fused multiply-adds stay off on every path (AVX2 alone does not enable them, and nothing is built
+// with contraction), so all paths give the same samples bit for bit.
 #pragma once
 
 #if defined(__x86_64__)

@@ -268,10 +268,10 @@ TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)
         EXPECT_FALSE (outFile.exists()) << c.args.joinIntoString (" ");
     }
 
-    // The ends of each range are accepted.
-    const auto edges =
-        runTool ({ "render", bundlePath, in, out, "--set", "tremoloDepth=100", "--set", "outputGain=-12",
-                   "--set", "tremoloCrossover=2000", "--set", "tremoloNote=8" });
+    // The ends of each range are accepted, and a choice or a switch by its text.
+    const auto edges = runTool ({ "render", bundlePath, in, out, "--set", "tremoloDepth=100", "--set",
+                                  "outputGain=-12", "--set", "tremoloCrossover=2000", "--set",
+                                  "tremoloNote=8", "--set", "tremoloNote=1/8T", "--set", "tremoloSync=On" });
     EXPECT_EQ (edges.exitCode, 0) << edges.output;
     EXPECT_TRUE (outFile.existsAsFile());
 }
@@ -286,25 +286,29 @@ TEST_F (HostTool, EveryParameterReadsItsOwnTextsBackThroughVst3)
 }
 
 /** A host may leave any parameter at any normalised value, switches between their steps among
-    them; a restored state then sets each exactly as it stores it. */
-TEST_F (HostTool, ARestoreSetsEveryParameterExactlyThroughVst3)
+    them; a restored state then sets each exactly as it stores it, through either format. */
+TEST_F (HostTool, ARestoreSetsEveryParameterExactlyThroughVst3AndLv2)
 {
-    for (const auto* seed : { "1", "2", "3", "4", "5" })
-    {
-        const auto run = runTool ({ "restore", bundlePath, "--seed", seed });
-        EXPECT_EQ (run.exitCode, 0) << "seed " << seed << ": " << run.output;
-        EXPECT_TRUE (run.output.contains ("restore: 12 parameters, 12 restored exactly")) << run.output;
-    }
+    for (const auto& bundle : { bundlePath, juce::String (QUILLMERE_LV2_BUNDLE) })
+        for (const auto* seed : { "1", "2", "3", "4", "5" })
+        {
+            const auto run = runTool ({ "restore", bundle, "--seed", seed });
+            EXPECT_EQ (run.exitCode, 0) << bundle << ", seed " << seed << ": " << run.output;
+            EXPECT_TRUE (run.output.contains ("restore: 12 parameters, 12 restored exactly")) << run.output;
+        }
 }
 
 TEST_F (HostTool, LoadingAndUnloadingAHundredTimesWhileAutomatedNeitherCrashesNorLeaks)
 {
-    const auto run = runTool ({ "reload", bundlePath });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
+    for (const auto& bundle : { bundlePath, juce::String (QUILLMERE_LV2_BUNDLE) })
+    {
+        const auto run = runTool ({ "reload", bundle });
+        ASSERT_EQ (run.exitCode, 0) << bundle << ": " << run.output;
 
-    // An instance left behind holds its buffers, parameters and preset lists.
-    constexpr double allowedGrowthMb = 4.0;
-    expectFlatResidentMemory (run, "instance", 100, allowedGrowthMb);
+        // An instance left behind holds its buffers, parameters and preset lists.
+        constexpr double allowedGrowthMb = 4.0;
+        expectFlatResidentMemory (run, "instance", 100, allowedGrowthMb);
+    }
 }
 
 } // namespace

@@ -139,21 +139,6 @@ TEST_F (Lv2, AStateSavedThroughLv2RestoresEveryParameterThePresetAndItsModifiedM
     EXPECT_EQ (saved->getStringAttribute ("presetModified"), "1");
     EXPECT_EQ (saved->getChildByAttribute ("id", "tremoloDepth")->getDoubleAttribute ("value"), 45.0);
     EXPECT_TRUE (restored->isEquivalentTo (saved.get(), false)) << restored->toString() << saved->toString();
-
-    // Every parameter exactly as stored, also from switches left between their steps.
-    for (const auto* seed : { "1", "2", "3" })
-    {
-        run = runTool ({ "restore", lv2Bundle, "--seed", seed });
-        EXPECT_EQ (run.exitCode, 0) << run.output;
-    }
-}
-
-TEST_F (Lv2, LoadingAndUnloadingAHundredTimesWhileAutomatedNeitherCrashesNorLeaks)
-{
-    const auto run = runTool ({ "reload", lv2Bundle });
-    ASSERT_EQ (run.exitCode, 0) << run.output;
-    constexpr double allowedGrowthMb = 4.0;
-    expectFlatResidentMemory (run, "instance", 100, allowedGrowthMb);
 }
 
 } // namespace

@@ -6,6 +6,8 @@ namespace quillmere::host
 
 namespace
 {
+constexpr int longestText = 1024; // a hosted parameter's text is cut to the length asked for
+
 // An LV2 parameter's URI is the plug-in's URI, this, and the parameter's ID.
 constexpr const char* lv2IdSeparator = ":";
 
@@ -117,7 +119,7 @@ juce::Result normalisedValueFor (juce::AudioProcessorParameter& parameter, const
         for (int step = 0; step <= lastStep; ++step)
         {
             const auto value = static_cast<float> (step) / static_cast<float> (lastStep);
-            if (text.equalsIgnoreCase (parameter.getText (value, 0)))
+            if (text.equalsIgnoreCase (parameter.getText (value, longestText)))
             {
                 result = value;
                 return juce::Result::ok();
