@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the plug-in for Linux on 64-bit ARM and proves it under qemu-user.
-#   build-arm64/   the bundle "Quillmere Zivozodi Zudarav.vst3" (Contents/aarch64-linux), quillmere-host
-#                  and the tests, built for aarch64 with Debian's cross compiler (Release)
+#   build-arm64/   the bundles "Quillmere Zivozodi Zudarav.vst3" (Contents/aarch64-linux) and ".lv2"
+#                  (whose description JUCE writes by running the module, here under qemu),
+#                  quillmere-host and the tests, built for aarch64 with Debian's cross compiler (Release)
 #   build/         the x86-64 build the checks compare with
 # Checks, under qemu-aarch64: the engine, processor, preset and state tests; the host tool's info of
 # the arm64 bundle against the x86-64 one; renders at several settings (tempo sync with a playing
@@ -27,14 +28,16 @@ start=$SECONDS
 echo "== building for aarch64 in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/Arm64Toolchain.cmake" \
     -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 > /dev/null
-cmake --build "$build" --target Quillmere_VST3 QuillmereHost QuillmereTests
+cmake --build "$build" --target Quillmere_VST3 Quillmere_LV2 QuillmereHost QuillmereTests
 echo "== building for x86-64 in build"
 bash scripts/configure.sh
-cmake --build build --target Quillmere_VST3 QuillmereHost
+cmake --build build --target Quillmere_VST3 Quillmere_LV2 QuillmereHost
 echo "== built in $((SECONDS - start)) s"
 
 bundle_arm64="$build/Quillmere_artefacts/Release/VST3/$product.vst3"
 bundle_x86="$root/build/Quillmere_artefacts/Release/VST3/$product.vst3"
+lv2_arm64="$build/Quillmere_artefacts/Release/LV2/$product.lv2"
+lv2_x86="$root/build/Quillmere_artefacts/Release/LV2/$product.lv2"
 host_arm64=(qemu-aarch64 "$build/tools/host/QuillmereHost_artefacts/Release/quillmere-host")
 host_x86=$root/build/tools/host/QuillmereHost_artefacts/Release/quillmere-host
 rm -rf "$out"
@@ -77,6 +80,12 @@ render_both synced --bpm 110 --position 0.5 --playing --set tremoloSync=1 --set 
     --set tremoloDepth=85 --set tremoloShape=35 --set tremoloStereo=40 --set tremoloDrive=30 \
     --set tremoloCrossover=700 --set tremoloBalance=-20 --set outputGain=-3.5
 render_both preset --preset "Stereo Swirl" --block 100
+
+echo "== LV2: the description JUCE wrote by running the arm64 module under qemu, and the same audio"
+for description in manifest.ttl dsp.ttl ui.ttl; do cmp "$lv2_x86/$description" "$lv2_arm64/$description"; done
+"${host_arm64[@]}" render "$lv2_arm64" "$out/in.wav" "$out/heavy-aarch64-lv2.wav" --set tremoloShape=85 \
+    --set tremoloStereo=100 --set tremoloDrive=50
+python3 scripts/same_audio.py "$out/heavy-x86_64.wav" "$out/heavy-aarch64-lv2.wav"
 
 echo "== state blocks: each build loads the other's and saves it back unchanged"
 "$host_x86" render "$bundle_x86" "$out/in.wav" "$out/x86_64-from-aarch64.wav" --bpm 110 --playing \
