@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace quillmere
 {
@@ -21,6 +22,33 @@ using namespace vectors;
 // Lanes of eight half-waves in a sub-block at most: two bands of two channels per sample.
 constexpr int maxBaseGroups =
     2 * HarmonicTremolo::maxChannels * HarmonicTremolo::maxSubBlockSize / (2 * groupSize);
+
+// Lanes are moved between the halves of eight-lane vectors through these: the compiler's own
+// shuffles of vectors wider than a register go through memory one lane at a time.
+
+/** Two halves side by side. */
+[[gnu::always_inline]] inline Double8 joined (Double4 first, Double4 second) noexcept
+{
+    Double4 halves[] { first, second };
+    Double8 both;
+    std::memcpy (&both, halves, sizeof (both));
+    return both;
+}
+
+[[gnu::always_inline]] inline Double4 half (Double8 lanes, int which) noexcept
+{
+    Double4 halves[2];
+    std::memcpy (halves, &lanes, sizeof (lanes));
+    return halves[which];
+}
+
+/** Stores four samples' pairs: the first lane of each from first, the second from second. */
+[[gnu::always_inline]] inline void storePairs (DoublePair* pairs, Double4 first, Double4 second) noexcept
+{
+    const Double4 interleaved[] { __builtin_shufflevector (first, second, 0, 4, 1, 5),
+                                  __builtin_shufflevector (first, second, 2, 6, 3, 7) };
+    std::memcpy (pairs, interleaved, sizeof (interleaved));
+}
 
 /** The low band's half-wave (v + 1) / 2, never below 0; the high band's is that of -v. */
 [[gnu::always_inline]] inline Float8 halfWave (Float8 v) noexcept
@@ -247,9 +275,7 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
                                         Double4 { first, first + 1.0, first + 2.0, first + 3.0 }, sums);
         if (perChannel)
         {
-            const auto sines =
-                sineOfCycles (Double8 { phases[0], phases[1], phases[2], phases[3], phases[0] - lag,
-                                        phases[1] - lag, phases[2] - lag, phases[3] - lag });
+            const auto sines = sineOfCycles (joined (phases, phases - lag)); // channel 0, then channel 1
             const auto v = shaped (__builtin_convertvector(sines, Float8), shape);
             bases[numGroups++] = halfWave (v);
             bases[numGroups++] = halfWave (-v);
@@ -281,20 +307,14 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
         {
             const auto low = __builtin_convertvector(1.0f - powers[g++] * depthLanes, Double8);
             const auto high = __builtin_convertvector(1.0f - powers[g++] * depthLanes, Double8);
-            for (int k = 0; k < groupSize; ++k)
-            {
-                block.lowGain[start + k] = DoublePair { low[k], low[groupSize + k] };
-                block.highGain[start + k] = DoublePair { high[k], high[groupSize + k] };
-            }
+            storePairs (block.lowGain + start, half (low, 0), half (low, 1));
+            storePairs (block.highGain + start, half (high, 0), half (high, 1));
         }
         else
         {
             const auto gains = __builtin_convertvector(1.0f - powers[g++] * depthLanes, Double8);
-            for (int k = 0; k < groupSize; ++k)
-            {
-                block.lowGain[start + k] = DoublePair {} + gains[k];
-                block.highGain[start + k] = DoublePair {} + gains[groupSize + k];
-            }
+            storePairs (block.lowGain + start, half (gains, 0), half (gains, 0));
+            storePairs (block.highGain + start, half (gains, 1), half (gains, 1));
         }
     }
 }
@@ -322,24 +342,24 @@ void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
 
     for (int start = 0; start < paddedSamples; start += groupSize)
     {
-        // Lanes: channel 0's four samples, then channel 1's, each with its sample's curve.
-        Double8 x, g, b, o, k;
-        for (int lane = 0; lane < 2 * groupSize; ++lane)
+        // Lanes: channel 0's four samples, then channel 1's, each with its sample's curve; put
+        // together in registers.
+        const auto four = [start] (const auto* perSample)
         {
-            const auto i = start + lane % groupSize;
-            x[lane] = block.dry[lane / groupSize][i];
-            g[lane] = gain[i];
-            b[lane] = bias[i];
-            o[lane] = offset[i];
-            k[lane] = normaliser[i];
-        }
+            std::remove_const_t<std::remove_pointer_t<decltype (perSample)>> values[groupSize];
+            std::memcpy (values, perSample + start, sizeof (values));
+            return Double4 { values[0], values[1], values[2], values[3] };
+        };
+        const auto bothChannels = [&four] (const auto* perSample)
+        { return joined (four (perSample), four (perSample)); };
+        const auto x = joined (four (block.dry[0]), four (block.dry[1]));
 
-        auto driven = (hyperbolicTangent (x * g + b) - o) * k;
-        for (int lane = 0; lane < 2 * groupSize; ++lane)
-            if (! (block.drive[start + lane % groupSize] > 0.0f))
-                driven[lane] = x[lane];
-        for (int sample = 0; sample < groupSize; ++sample)
-            block.input[start + sample] = DoublePair { driven[sample], driven[groupSize + sample] };
+        // Where the amount is 0 the sample passes as it is.
+        const auto curve =
+            (hyperbolicTangent (x * bothChannels (gain) + bothChannels (bias)) - bothChannels (offset))
+            * bothChannels (normaliser);
+        const auto driven = select (whereNegative (0.0 - bothChannels (block.drive)), curve, x);
+        storePairs (block.input + start, half (driven, 0), half (driven, 1));
     }
 }
 

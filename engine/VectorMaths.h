@@ -82,51 +82,111 @@ constexpr double factorial (int n)
     return n <= 1 ? 1.0 : n * factorial (n - 1);
 }
 
-/** Taylor coefficients of sin x / x in powers of x^2: to x^17 the series is within 5e-14 on the
-    quarter cycle around zero. */
-inline constexpr auto sineSeries = []
+/** The polynomial of count coefficients that stays closest to a longer series over [low, high]
+    (Chebyshev economisation): the series is written in t = (z - centre) / halfWidth, which runs over
+    [-1, 1], each highest power t^n is traded for the lower powers of the Chebyshev polynomial T_n
+    (which strays by at most 1 / 2^(n-1) of its leading coefficient there), and what is left is
+    written back in powers of z. The error this adds is the sum of those strays. */
+template <size_t count, size_t seriesCount>
+constexpr std::array<double, count> economised (const std::array<double, seriesCount>& series, double low,
+                                                double high)
 {
-    std::array<double, 9> coefficients {};
-    for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = (k % 2 == 0 ? 1.0 : -1.0) / factorial (static_cast<int> (2 * k + 1));
-    return coefficients;
-}();
+    static_assert (count <= seriesCount);
+    const auto centre = 0.5 * (low + high), halfWidth = 0.5 * (high - low);
 
-/** Coefficients of 2 atanh (s) / (s ln 2) in powers of s^2: log2 m for s = (m - 1) / (m + 1). To
-    s^15 the series is within 4e-14 for mantissas in [sqrt 1/2, sqrt 2], where |s| <= 0.172. */
-inline constexpr auto log2Series = []
-{
-    std::array<double, 8> coefficients {};
-    for (size_t k = 0; k < coefficients.size(); ++k)
-        coefficients[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
-    return coefficients;
-}();
+    std::array<std::array<double, seriesCount>, seriesCount> binomial {};
+    for (size_t n = 0; n < seriesCount; ++n)
+        for (size_t k = 0; k <= n; ++k)
+            binomial[n][k] = k == 0 || k == n ? 1.0 : binomial[n - 1][k - 1] + binomial[n - 1][k];
 
-/** Taylor coefficients of 2^r = e^(r ln 2): to r^11 the series is within 7e-15 for |r| <= 1/2. */
-inline constexpr auto exp2Series = []
-{
-    std::array<double, 12> coefficients {};
-    auto power = 1.0;
-    for (size_t k = 0; k < coefficients.size(); ++k)
+    const auto power = [] (double base, size_t exponent)
     {
-        coefficients[k] = power / factorial (static_cast<int> (k));
-        power *= ln2;
-    }
-    return coefficients;
-}();
+        auto result = 1.0;
+        for (size_t i = 0; i < exponent; ++i)
+            result *= base;
+        return result;
+    };
 
-/** Taylor coefficients of asin (x) / x in powers of x^2, (2k)! / (4^k (k!)^2 (2k + 1)): to x^31 the
-    series is within 2e-12 of it for |x| <= 1/2, far below the 6e-8 of the 32-bit result. */
+    // z = centre + halfWidth t
+    std::array<double, seriesCount> inT {};
+    for (size_t n = 0; n < seriesCount; ++n)
+        for (size_t k = 0; k <= n; ++k)
+            inT[k] += series[n] * binomial[n][k] * power (halfWidth, k) * power (centre, n - k);
+
+    // T_0 = 1, T_1 = t, T_n = 2 t T_(n-1) - T_(n-2), as coefficients of powers of t.
+    std::array<std::array<double, seriesCount>, seriesCount> chebyshev {};
+    chebyshev[0][0] = 1.0;
+    if (seriesCount > 1)
+        chebyshev[1][1] = 1.0;
+    for (size_t n = 2; n < seriesCount; ++n)
+        for (size_t k = 0; k <= n; ++k)
+            chebyshev[n][k] = (k > 0 ? 2.0 * chebyshev[n - 1][k - 1] : 0.0) - chebyshev[n - 2][k];
+
+    for (auto n = seriesCount - 1; n >= count; --n)
+    {
+        const auto share = inT[n] / chebyshev[n][n];
+        for (size_t k = 0; k <= n; ++k)
+            inT[k] -= share * chebyshev[n][k];
+    }
+
+    // t = (z - centre) / halfWidth
+    std::array<double, count> result {};
+    for (size_t n = 0; n < count; ++n)
+        for (size_t k = 0; k <= n; ++k)
+            result[k] += inT[n] * binomial[n][k] * power (1.0 / halfWidth, n) * power (-centre, n - k);
+    return result;
+}
+
+/** asin (x) / x in powers of x^2 for |x| <= 1/2, within 4e-15 of it: the Taylor series, whose
+    coefficients are (2k)! / (4^k (k!)^2 (2k + 1)), to x^59, economised to eleven terms. */
 inline constexpr auto arcsineSeries = []
 {
-    std::array<double, 16> coefficients {};
+    std::array<double, 30> taylor {};
     auto central = 1.0; // (2k)! / (4^k (k!)^2)
-    for (size_t k = 0; k < coefficients.size(); ++k)
+    for (size_t k = 0; k < taylor.size(); ++k)
     {
-        coefficients[k] = central / static_cast<double> (2 * k + 1);
+        taylor[k] = central / static_cast<double> (2 * k + 1);
         central *= static_cast<double> (2 * k + 1) / static_cast<double> (2 * k + 2);
     }
-    return coefficients;
+    constexpr double largestSquare = 0.25;
+    return economised<11> (taylor, 0.0, largestSquare);
+}();
+
+/** sin x / x in powers of x^2 on the quarter cycle around zero (|x| <= pi/2), within 1e-15 of it:
+    the Taylor series to x^27, economised to eight terms. */
+inline constexpr auto sineSeries = []
+{
+    std::array<double, 14> taylor {};
+    for (size_t k = 0; k < taylor.size(); ++k)
+        taylor[k] = (k % 2 == 0 ? 1.0 : -1.0) / factorial (static_cast<int> (2 * k + 1));
+    constexpr double largestSquare = 0.25 * twoPi * 0.25 * twoPi;
+    return economised<8> (taylor, 0.0, largestSquare);
+}();
+
+/** 2 atanh (s) / (s ln 2) in powers of s^2, which gives log2 m for s = (m - 1) / (m + 1), within
+    1e-15 of it for mantissas in [sqrt 1/2, sqrt 2], where s^2 <= 0.0295: the series to s^39,
+    economised to seven terms. */
+inline constexpr auto log2Series = []
+{
+    std::array<double, 20> taylor {};
+    for (size_t k = 0; k < taylor.size(); ++k)
+        taylor[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
+    constexpr double largestSquare = 0.0295;
+    return economised<7> (taylor, 0.0, largestSquare);
+}();
+
+/** 2^r = e^(r ln 2) for |r| <= 1/2, within 1e-15 of it: the Taylor series to r^19, economised to
+    eleven terms. */
+inline constexpr auto exp2Series = []
+{
+    std::array<double, 20> taylor {};
+    auto power = 1.0;
+    for (size_t k = 0; k < taylor.size(); ++k)
+    {
+        taylor[k] = power / factorial (static_cast<int> (k));
+        power *= ln2;
+    }
+    return economised<11> (taylor, -0.5, 0.5);
 }();
 
 /** The polynomial with the given coefficients (lowest power first) at x, by Estrin's scheme:
