@@ -29,10 +29,11 @@ machine_source_types() {
     local into=$1 codename
     codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
     mkdir -p "$into"
-    {
-        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-            awk -v release="$codename" '$1 == "deb" && index($0, " " release " ") { $1 = "deb-src"; print }'
-    } > "$into/machine.list"
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -f "$file" ]; then
+            awk -v release="$codename" '$1 == "deb" && index($0, " " release " ") { $1 = "deb-src"; print }' "$file"
+        fi
+    done > "$into/machine.list"
     for file in /etc/apt/sources.list.d/*.sources; do
         [ -f "$file" ] || continue
         # Stanzas are separated by blank lines; keep those of this release that fetch binaries.
