@@ -101,8 +101,7 @@ make_deb() {
     chmod 0644 "$tree/DEBIAN/control" "$tree/DEBIAN/md5sums"
     dpkg-deb --root-owner-group -Zxz --build "$tree" "$dist/${package}_${version}_$arch.deb" > /dev/null
     echo "-- lintian ${package}_${version}_$arch.deb"
-    lintian --fail-on error --suppress-tags-from-file packaging/debian/lintian-overrides.txt \
-        "$dist/${package}_${version}_$arch.deb"
+    lintian --fail-on error,warning "$dist/${package}_${version}_$arch.deb"
 }
 make_deb amd64 "$vst3_linux" "$lv2_linux"
 if [ -d "build-arm64/Quillmere_artefacts/Release/LV2/$product.lv2" ]; then
@@ -167,7 +166,8 @@ echo -n "rendered through the installed plug-in under Wine: "
 python3 scripts/same_audio.py "$work/linux.wav" "$work/windows-installed.wav"
 
 # The plug-in keeps its settings in %APPDATA%, which uninstalling must leave alone.
-appdata="$drive_c/users/$USER/AppData/Roaming/Quillmere DSP"
+appdata_windows=$(wine cmd /c echo %APPDATA% | tr -d '\r')
+appdata="$drive_c/$(tr '\\' / <<< "${appdata_windows#C:\\}")/Quillmere DSP"
 mkdir -p "$appdata"
 echo '<?xml version="1.0" encoding="UTF-8"?><PROPERTIES/>' > "$appdata/Settings.xml"
 wine "C:\\Program Files\\Quillmere DSP\\$product\\Uninstall.exe" /S

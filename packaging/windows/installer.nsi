@@ -4,9 +4,11 @@
 ;   makensis -DVERSION=1.2.0 -DBUNDLE=<the bundle> -DLICENCE=<LICENSE.txt> -DFONT_LICENCE=<OFL>
 ;            -DOUTFILE=<setup.exe> installer.nsi
 ; Silent: setup.exe /S, and the uninstaller with /S.
+; The installer is itself a 64-bit program: 32-bit Windows refuses to start it ("This app can't run
+; on your PC"), as it would refuse the plug-in.
 Unicode true
+Target amd64-unicode
 !include MUI2.nsh
-!include x64.nsh
 
 !define PRODUCT "Quillmere Zivozodi Zudarav"
 !define COMPANY "Quillmere DSP"
@@ -24,6 +26,7 @@ VIAddVersionKey "CompanyName" "${COMPANY}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${PRODUCT} installer"
+VIAddVersionKey "LegalCopyright" "Copyright (c) ${COMPANY}"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
@@ -35,10 +38,6 @@ VIAddVersionKey "FileDescription" "${PRODUCT} installer"
 !insertmacro MUI_LANGUAGE "English"
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} is a 64-bit plug-in and needs 64-bit Windows." /SD IDOK
-        Abort
-    ${EndIf}
     SetRegView 64
 FunctionEnd
 
@@ -66,6 +65,7 @@ SectionEnd
 
 Section "Uninstall"
     RMDir /r "${INSTALLED_BUNDLE}"
+    RMDir "$COMMONFILES64\VST3" ; only when no other plug-in is left in it
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\ArchivoNarrow-OFL.txt"
     Delete "$INSTDIR\Uninstall.exe"
