@@ -1,7 +1,6 @@
 // The plug-in's editor in a window of the window system.
 #include "EditorWindow.h"
 
-#include "HostSupport.h"
 #include "WindowCapture.h"
 
 namespace quillmere::host
@@ -20,6 +19,25 @@ juce::Point<int> editorSizeFor (int percent)
     constexpr double designWidth = 1600.0, designHeight = 774.0, hundredPercent = 0.75;
     const auto width = juce::roundToInt (percent / 100.0 * hundredPercent * designWidth);
     return { width, static_cast<int> (std::ceil (width * designHeight / designWidth)) };
+}
+
+juce::Result loadForEditor (const juce::File& bundle, const std::vector<ParameterSetting>& settings,
+                            double sampleRate, int blockSize, std::unique_ptr<juce::AudioPluginInstance>& instance)
+{
+    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return juce::Result::fail ("no X display: run under xvfb-run");
+    native::ignoreProtocolErrors();
+
+    if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, instance); loaded.failed())
+        return loaded;
+    if (! instance->hasEditor())
+        return juce::Result::fail ("the plug-in has no editor");
+    ParameterValues values;
+    if (auto parsed = normalisedValuesFor (*instance, settings, values); parsed.failed())
+        return parsed;
+    instance->prepareToPlay (sampleRate, blockSize);
+    applyValues (values);
+    return juce::Result::ok();
 }
 
 std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance, int sizePercent)

@@ -2,6 +2,8 @@
 // sizes, waited for until it has painted, and its pixels saved.
 #pragma once
 
+#include "HostSupport.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace quillmere::host
@@ -12,6 +14,11 @@ bool isEditorSize (const juce::String& text);
 
 /** The window size to ask for to get one of the editor's sizes (100, 125 or 150 percent). */
 juce::Point<int> editorSizeFor (int percent);
+
+/** Loads the bundle's plug-in for a session with its editor on the X display: prepared, with the
+    settings applied as a user's gestures; fails if there is no display or the plug-in has no editor. */
+juce::Result loadForEditor (const juce::File& bundle, const std::vector<ParameterSetting>& settings,
+                            double sampleRate, int blockSize, std::unique_ptr<juce::AudioPluginInstance>& instance);
 
 /** The host's window around the plug-in's editor, on the screen's top-left corner, at one of the
     editor's sizes if sizePercent is not 0. */

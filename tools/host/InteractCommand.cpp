@@ -3,7 +3,6 @@
 #include "EditorWindow.h"
 #include "HostCommands.h"
 #include "HostSupport.h"
-#include "WindowCapture.h"
 
 namespace quillmere::host
 {
@@ -109,18 +108,10 @@ juce::Result interact (const juce::StringArray& args)
     InteractOptions options;
     if (auto parsed = parseOptions (args, options); parsed.failed())
         return parsed;
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        return juce::Result::fail ("no X display: run under xvfb-run");
-    native::ignoreProtocolErrors();
-
     std::unique_ptr<juce::AudioPluginInstance> instance;
-    if (auto loaded = loadPlugin (options.bundle, sampleRate, blockSize, instance); loaded.failed())
+    if (auto loaded = loadForEditor (options.bundle, options.settings, sampleRate, blockSize, instance);
+        loaded.failed())
         return loaded;
-    ParameterValues values;
-    if (auto parsed = normalisedValuesFor (*instance, options.settings, values); parsed.failed())
-        return parsed;
-    instance->prepareToPlay (sampleRate, blockSize);
-    applyValues (values);
 
     const auto editor = openEditor (*instance, options.sizePercent);
     if (editor == nullptr)

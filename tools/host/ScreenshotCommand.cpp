@@ -58,22 +58,10 @@ juce::Result screenshot (const juce::StringArray& args)
     constexpr int channels = 2;
     constexpr int openMs = 50; // an opened editor is shown this long before it is closed again
 
-    if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
-        return juce::Result::fail ("no X display: run under xvfb-run");
-    native::ignoreProtocolErrors();
-
     std::unique_ptr<juce::AudioPluginInstance> instance;
-    if (auto loaded = loadPlugin (options.bundle, sampleRate, blockSize, instance); loaded.failed())
+    if (auto loaded = loadForEditor (options.bundle, options.settings, sampleRate, blockSize, instance);
+        loaded.failed())
         return loaded;
-    if (! instance->hasEditor())
-        return juce::Result::fail ("the plug-in has no editor");
-
-    ParameterValues values;
-    if (auto parsed = normalisedValuesFor (*instance, options.settings, values); parsed.failed())
-        return parsed;
-
-    instance->prepareToPlay (sampleRate, blockSize);
-    applyValues (values);
     juce::AudioBuffer<float> buffer (channels, blockSize);
     juce::MidiBuffer midi;
     const RepeatingThread audio (blockDuration (blockSize, sampleRate),
