@@ -67,6 +67,8 @@ bool WindowPixels::isBlank() const
     return std::all_of (pixels.begin(), pixels.end(), [this] (auto p) { return p == pixels.front(); });
 }
 
+namespace
+{
 std::optional<WindowPixels> waitForPaintedWindow (juce::Component& window)
 {
     constexpr int pollMs = 150;
@@ -87,6 +89,21 @@ std::optional<WindowPixels> waitForPaintedWindow (juce::Component& window)
         previous = std::move (current);
     }
     return std::nullopt;
+}
+} // namespace
+
+juce::Result showEditor (juce::AudioPluginInstance& instance, int sizePercent,
+                         std::unique_ptr<juce::AudioProcessorEditor>& editor, WindowPixels& painted)
+{
+    editor = openEditor (instance, sizePercent);
+    if (editor == nullptr)
+        return juce::Result::fail ("the plug-in gave no editor");
+    const auto window = waitForPaintedWindow (*editor);
+    if (! window)
+        return juce::Result::fail ("the editor did not paint its window");
+    std::printf ("editor window: %d x %d\n", window->width, window->height);
+    painted = *window;
+    return juce::Result::ok();
 }
 
 juce::Result writePng (const juce::File& file, const WindowPixels& window)

@@ -34,9 +34,10 @@ struct WindowPixels
     bool isBlank() const;
 };
 
-/** The window's pixels once the plug-in has painted it: not all one colour, and unchanged between
-    two looks; nothing if that does not happen in time. */
-std::optional<WindowPixels> waitForPaintedWindow (juce::Component& window);
+/** Opens the editor as openEditor does and waits until the plug-in has painted it: not all one
+    colour, and unchanged between two looks. Prints the window's size. */
+juce::Result showEditor (juce::AudioPluginInstance& instance, int sizePercent,
+                         std::unique_ptr<juce::AudioProcessorEditor>& editor, WindowPixels& painted);
 
 juce::Result writePng (const juce::File& file, const WindowPixels& window);
 

@@ -113,13 +113,10 @@ juce::Result interact (const juce::StringArray& args)
         loaded.failed())
         return loaded;
 
-    const auto editor = openEditor (*instance, options.sizePercent);
-    if (editor == nullptr)
-        return juce::Result::fail ("the plug-in gave no editor");
-    const auto window = waitForPaintedWindow (*editor);
-    if (! window)
-        return juce::Result::fail ("the editor did not paint its window");
-    std::printf ("editor window: %d x %d\n", window->width, window->height);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    WindowPixels window;
+    if (auto shown = showEditor (*instance, options.sizePercent, editor, window); shown.failed())
+        return shown;
 
     std::vector<std::unique_ptr<ParameterWatch>> watches;
     for (auto* parameter : automatableParameters (*instance))

@@ -80,16 +80,11 @@ juce::Result screenshot (const juce::StringArray& args)
             std::printf ("resident memory after opening %d: %.1f MB\n", i + 1, native::residentMegabytes());
     }
 
-    const auto editor = openEditor (*instance, options.sizePercent);
-    if (editor == nullptr)
-        return juce::Result::fail ("the plug-in gave no editor");
-
-    const auto window = waitForPaintedWindow (*editor);
-    if (! window)
-        return juce::Result::fail ("the editor did not paint its window");
-
-    std::printf ("editor window: %d x %d\n", window->width, window->height);
-    return writePng (options.output, *window);
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    WindowPixels window;
+    if (auto shown = showEditor (*instance, options.sizePercent, editor, window); shown.failed())
+        return shown;
+    return writePng (options.output, window);
 }
 
 } // namespace quillmere::host
