@@ -69,6 +69,33 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes positivePart (Lane
     return UInt64x8 {} - (bitCast<UInt64x8> (x) >> signBit);
 }
 
+// Lanes are moved between the halves of eight-lane vectors through these: the compiler's own
+// shuffles of vectors wider than a register go through memory one lane at a time.
+
+/** Two halves side by side. */
+[[gnu::always_inline]] inline Double8 joined (Double4 first, Double4 second) noexcept
+{
+    Double4 halves[] { first, second };
+    Double8 both;
+    std::memcpy (&both, halves, sizeof (both));
+    return both;
+}
+
+[[gnu::always_inline]] inline Double4 half (Double8 lanes, int which) noexcept
+{
+    Double4 halves[2];
+    std::memcpy (halves, &lanes, sizeof (lanes));
+    return halves[which];
+}
+
+/** Stores four samples' pairs: the first lane of each from first, the second from second. */
+[[gnu::always_inline]] inline void storePairs (DoublePair* pairs, Double4 first, Double4 second) noexcept
+{
+    const Double4 interleaved[] { __builtin_shufflevector (first, second, 0, 4, 1, 5),
+                                  __builtin_shufflevector (first, second, 2, 6, 3, 7) };
+    std::memcpy (pairs, interleaved, sizeof (interleaved));
+}
+
 /** Each lane's square root, correctly rounded as the processor's own instruction gives it. */
 [[gnu::always_inline]] inline Double8 squareRoot (Double8 x) noexcept
 {
