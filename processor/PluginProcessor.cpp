@@ -20,6 +20,8 @@ constexpr const char* presetModifiedAttribute = "presetModified";
 constexpr const char* lockedAttribute = "locked";
 constexpr const char* lockedSeparator = ",";
 
+thread_local QuillmereEffectsAudioProcessor* lastMade = nullptr;
+
 /** The products whose preset files this family shares; the manager drops its own name. */
 juce::StringArray productFamily()
 {
@@ -86,6 +88,7 @@ QuillmereEffectsAudioProcessor::QuillmereEffectsAudioProcessor()
     parameters.addParameterListener (ids::tremoloOn, this);
     parameters.addParameterListener (ids::masterBypass, this);
     startTimer (switchLinkIntervalMs);
+    lastMade = this;
 }
 
 QuillmereEffectsAudioProcessor::~QuillmereEffectsAudioProcessor()
@@ -93,6 +96,13 @@ QuillmereEffectsAudioProcessor::~QuillmereEffectsAudioProcessor()
     parameters.removeParameterListener (ParameterIds::tremoloOn, this);
     parameters.removeParameterListener (ParameterIds::masterBypass, this);
     stopTimer();
+    if (lastMade == this)
+        lastMade = nullptr;
+}
+
+QuillmereEffectsAudioProcessor* QuillmereEffectsAudioProcessor::lastMadeOnThisThread() noexcept
+{
+    return lastMade;
 }
 
 const juce::String QuillmereEffectsAudioProcessor::getName() const

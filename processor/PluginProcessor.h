@@ -55,6 +55,10 @@ public:
     /** The process's one update check, shared by every instance; the editor's notice starts it. */
     const std::shared_ptr<UpdateCheck>& getUpdateCheck() const noexcept { return updateCheck; }
 
+    /** The processor that was made last on the calling thread and still exists: the LV2 entry,
+        which wraps the framework's, finds the processor the framework has just made with it. */
+    static QuillmereEffectsAudioProcessor* lastMadeOnThisThread() noexcept;
+
     /** The engine as the block loop left it, for inspection. */
     const HarmonicTremolo& getEngine() const noexcept { return engine; }
 

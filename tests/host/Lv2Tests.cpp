@@ -117,6 +117,48 @@ TEST_F (Lv2, RendersEqualTheVst3sSampleForSample)
     }
 }
 
+TEST_F (Lv2, ATransportToldOnlyAtTheStartLocksAsTheVst3sToldAtEveryBlock)
+{
+    // LV2 hosts send a position only when the transport changes; the plug-in must carry it on. A
+    // plug-in that forgot it would fall back to 120 bpm after the first block and drift away.
+    const auto in = writeWav (testSignal (2, 96000, 48000.0), 48000.0).getFullPathName();
+    for (const auto* block : { "32", "512", "4096" })
+    {
+        juce::AudioBuffer<float> renders[2];
+        for (int format = 0; format < 2; ++format)
+        {
+            const auto out = folder.getChildFile ("out.wav");
+            juce::StringArray args { "render",
+                                     format == 0 ? vst3Bundle : lv2Bundle,
+                                     in,
+                                     out.getFullPathName(),
+                                     "--bpm",
+                                     "97",
+                                     "--position",
+                                     "6.25",
+                                     "--playing",
+                                     "--block",
+                                     block,
+                                     "--set",
+                                     "tremoloSync=1",
+                                     "--set",
+                                     "tremoloNote=1/16",
+                                     "--set",
+                                     "tremoloDepth=100" };
+            if (format == 1)
+                args.add ("--position-once");
+            const auto run = runTool (args);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            renders[format] = readFloatWav (out);
+        }
+        ASSERT_EQ (renders[1].getNumSamples(), 96000);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 96000; ++i)
+                ASSERT_NEAR (renders[0].getSample (ch, i), renders[1].getSample (ch, i), 1.0e-6)
+                    << "block " << block << ", channel " << ch << ", sample " << i;
+    }
+}
+
 TEST_F (Lv2, AStateSavedThroughLv2RestoresEveryParameterThePresetAndItsModifiedMark)
 {
     const TemporaryHome home;

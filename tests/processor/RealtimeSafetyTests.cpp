@@ -9,6 +9,8 @@
 
 #include "TestSupport.h"
 
+#include "processor/Lv2Messages.h"
+#include "processor/Lv2Transport.h"
 #include "processor/ParameterLayout.h"
 
 namespace
@@ -261,6 +263,32 @@ TEST (RealtimeSafety, TheAudioThreadNeitherAllocatesNorLocksNorPostsMessages)
         EXPECT_EQ (processing.writes, 0);
     }
     EXPECT_GT (switchChanges, 200);
+}
+
+TEST (RealtimeSafety, ReadingTheLv2HostsTransportNeitherAllocatesNorLocks)
+{
+    Lv2Host host;
+    Lv2Transport transport (host.uridMap(), 48000.0);
+    const TimeMessage position { 0,
+                                 { { LV2_TIME__bar, int64_t { 3 } },
+                                   { LV2_TIME__barBeat, 1.5f },
+                                   { LV2_TIME__beatsPerMinute, 97.0f },
+                                   { LV2_TIME__speed, 1.0f } } };
+    const TimeMessage spoilt { 100, { { LV2_TIME__beatsPerMinute, -1.0f } } };
+    const auto* events = host.events ({ position, spoilt, position });
+
+    const auto reading = countDuring (
+        [&]
+        {
+            for (int block = 0; block < 100; ++block)
+            {
+                transport.readBlock (block % 10 == 0 ? events : nullptr, 512);
+                ASSERT_TRUE (transport.getPosition().hasValue());
+            }
+        });
+    EXPECT_EQ (reading.allocations, 0);
+    EXPECT_EQ (reading.mutexLocks, 0);
+    EXPECT_EQ (reading.writes, 0);
 }
 
 } // namespace

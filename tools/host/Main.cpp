@@ -2,8 +2,8 @@
 //
 //   quillmere-host info BUNDLE
 //   quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]
-//                  [--bpm B] [--position PPQ] [--playing] [--load-state FILE] [--preset NAME]
-//                  [--save-state FILE]
+//                  [--bpm B] [--position PPQ] [--playing] [--position-once] [--load-state FILE]
+//                  [--preset NAME] [--save-state FILE]
 //   quillmere-host screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]
 //   quillmere-host reload BUNDLE [--times N]
 //   quillmere-host texts BUNDLE
@@ -40,8 +40,9 @@ const Command commands[] {
     { "info", "info BUNDLE", quillmere::host::info },
     { "render",
       "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R] [--bpm B]\n"
-      "                      [--position PPQ] [--playing] [--load-state FILE] [--preset NAME] [--save-state "
-      "FILE]",
+      "                      [--position PPQ] [--playing] [--position-once] [--load-state FILE] [--preset "
+      "NAME]\n"
+      "                      [--save-state FILE]",
       quillmere::host::render },
     { "screenshot", "screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]",
       quillmere::host::screenshot },

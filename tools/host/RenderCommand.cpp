@@ -26,6 +26,7 @@ struct RenderOptions
     double bpm = 120.0;
     double startPosition = 0.0; // quarter notes
     bool playing = false;
+    bool positionOnce = false; // the transport in the first block only, as LV2 hosts tell it
 };
 
 bool isNumber (const juce::String& text)
@@ -44,9 +45,9 @@ juce::Result parseOptions (const juce::StringArray& args, RenderOptions& options
     for (int i = 3; i < args.size(); ++i)
     {
         const auto& flag = args[i];
-        if (flag == "--playing")
+        if (flag == "--playing" || flag == "--position-once")
         {
-            options.playing = true;
+            (flag == "--playing" ? options.playing : options.positionOnce) = true;
             continue;
         }
 
@@ -190,6 +191,8 @@ juce::Result render (const juce::StringArray& args)
         instance->setCurrentProgram (program);
 
     SimulatedPlayHead playHead (options.bpm, options.startPosition, options.playing, sampleRate);
+    if (options.positionOnce)
+        playHead.reportOnlyAtStart();
     instance->setPlayHead (&playHead);
     instance->prepareToPlay (sampleRate, options.blockSize);
 

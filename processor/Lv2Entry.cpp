@@ -1,0 +1,168 @@
+// The LV2 bundle's entry points: the framework's own LV2 plug-in and UI, wrapped so that the
+// processor's play head is an Lv2Transport reading the host's time:Position messages. The
+// framework's own reading takes the position only from time:beat, which Ardour and jalv do not
+// send, and forgets it after every block, while those hosts send a position only on a change.
+// Compiled into the LV2 module alone; the build renames the framework's two entry points.
+#include "processor/Lv2Transport.h"
+#include "processor/PluginProcessor.h"
+
+#include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
+
+extern "C" const LV2_Descriptor* juceLv2Descriptor (uint32_t index);
+extern "C" const LV2UI_Descriptor* juceLv2UiDescriptor (uint32_t index);
+
+namespace quillmere
+{
+namespace
+{
+/** One plug-in instance as the host holds it: the framework's, and the transport its processor reads. */
+struct Instance
+{
+    LV2_Handle framework;
+    uint32_t eventInputPort;
+    Lv2Transport transport;
+    const LV2_Atom_Sequence* events = nullptr;
+};
+
+Instance& instanceOf (LV2_Handle handle)
+{
+    return *static_cast<Instance*> (handle);
+}
+
+const LV2_Descriptor& framework()
+{
+    return *juceLv2Descriptor (0);
+}
+
+const LV2_State_Interface& frameworkState()
+{
+    return *static_cast<const LV2_State_Interface*> (framework().extension_data (LV2_STATE__interface));
+}
+
+const void* featureData (const LV2_Feature* const* features, const char* uri)
+{
+    for (auto* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+        if (std::strcmp ((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
+
+LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath,
+                        const LV2_Feature* const* features)
+{
+    const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+    if (map == nullptr)
+        return nullptr;
+
+    auto* handle = framework().instantiate (&framework(), sampleRate, bundlePath, features);
+    if (handle == nullptr)
+        return nullptr;
+
+    // The framework made its processor on this thread just now. It numbers its ports: the audio
+    // inputs, the audio outputs, then its event input.
+    auto* processor = QuillmereEffectsAudioProcessor::lastMadeOnThisThread();
+    const auto eventInputPort = static_cast<uint32_t> (processor->getTotalNumInputChannels()
+                                                       + processor->getTotalNumOutputChannels());
+    auto* instance = new Instance { handle, eventInputPort, Lv2Transport (*map, sampleRate) };
+    processor->setPlayHead (&instance->transport);
+    return instance;
+}
+
+void connectPort (LV2_Handle handle, uint32_t port, void* data)
+{
+    auto& instance = instanceOf (handle);
+    if (port == instance.eventInputPort)
+        instance.events = static_cast<const LV2_Atom_Sequence*> (data);
+    framework().connect_port (instance.framework, port, data);
+}
+
+void activate (LV2_Handle handle)
+{
+    framework().activate (instanceOf (handle).framework);
+}
+
+void run (LV2_Handle handle, uint32_t numFrames)
+{
+    auto& instance = instanceOf (handle);
+    instance.transport.readBlock (instance.events, numFrames);
+    framework().run (instance.framework, numFrames);
+}
+
+void deactivate (LV2_Handle handle)
+{
+    framework().deactivate (instanceOf (handle).framework);
+}
+
+void cleanup (LV2_Handle handle)
+{
+    // The framework's processor, which points at the transport, goes first.
+    auto* instance = &instanceOf (handle);
+    framework().cleanup (instance->framework);
+    delete instance;
+}
+
+LV2_State_Status saveState (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state,
+                            uint32_t flags, const LV2_Feature* const* features)
+{
+    return frameworkState().save (instanceOf (handle).framework, store, state, flags, features);
+}
+
+LV2_State_Status restoreState (LV2_Handle handle, LV2_State_Retrieve_Function retrieve,
+                               LV2_State_Handle state, uint32_t flags, const LV2_Feature* const* features)
+{
+    return frameworkState().restore (instanceOf (handle).framework, retrieve, state, flags, features);
+}
+
+const void* extensionData (const char* uri)
+{
+    // The state interface takes an instance and is wrapped; the framework's other extension data
+    // (the writer of the bundle's description) takes none.
+    static const LV2_State_Interface state { saveState, restoreState };
+    return std::strcmp (uri, LV2_STATE__interface) == 0 ? &state : framework().extension_data (uri);
+}
+
+LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,
+                            LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                            const LV2_Feature* const* features)
+{
+    // The framework's editor reaches its plug-in through the host's instance access: hand it the
+    // framework's own instance in place of the wrapper the host holds.
+    std::vector<LV2_Feature> copies;
+    for (auto* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+    {
+        copies.push_back (**feature);
+        if (std::strcmp (copies.back().URI, LV2_INSTANCE_ACCESS_URI) == 0 && copies.back().data != nullptr)
+            copies.back().data = instanceOf (copies.back().data).framework;
+    }
+    std::vector<const LV2_Feature*> pointers;
+    for (const auto& copy : copies)
+        pointers.push_back (&copy);
+    pointers.push_back (nullptr);
+
+    const auto& ui = *juceLv2UiDescriptor (0);
+    return ui.instantiate (&ui, pluginUri, bundlePath, write, controller, widget, pointers.data());
+}
+} // namespace
+} // namespace quillmere
+
+extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
+{
+    using namespace quillmere;
+    static const LV2_Descriptor descriptor { framework().URI, instantiate, connectPort,  activate, run,
+                                             deactivate,      cleanup,     extensionData };
+    return index == 0 ? &descriptor : nullptr;
+}
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    static const LV2UI_Descriptor descriptor = []
+    {
+        auto wrapped = *juceLv2UiDescriptor (0);
+        wrapped.instantiate = quillmere::instantiateUi;
+        return wrapped;
+    }();
+    return index == 0 ? &descriptor : nullptr;
+}
