@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/install-dependencies.sh ardour jalv jackd2 python3-numpy python3-jack-client imagemagick sox
+bash scripts/install-dependencies.sh ardour jalv jackd2 python3-numpy python3-jack-client imagemagick sox bsdextrautils
 bash scripts/configure.sh
 cmake --build build --target Quillmere_VST3 Quillmere_LV2 QuillmereHost
 
