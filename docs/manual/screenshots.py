@@ -1,0 +1,163 @@
+"""The manual's pictures of the editor: taken by the host tool under the X server the script runs in
+(xvfb-run), menus and the help panel opened by real clicks, then cropped and annotated.
+
+Positions on the editor are the faceplate's own: the controls' centres from the layout document the
+plug-in embeds, the preset bar's zones from its fixed geometry, both in design units (the window at
+100 % of the design size is 1600 x 774, the bar the top 54 units).
+"""
+import json
+import os
+import re
+import subprocess
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+from PIL import Image  # noqa: E402
+
+DESIGN_WIDTH, DESIGN_HEIGHT, BAR_HEIGHT = 1600, 774, 54
+BAR_GROUP = 610  # the bar's controls, centred: label, name box, SAVE, options
+
+BADGE = "#e8a83a"
+BADGE_TEXT = "#1a1013"
+
+
+def bar_zone(name):
+    """The centre of a zone of the preset bar, in design units."""
+    x0 = (DESIGN_WIDTH - BAR_GROUP) / 2
+    bx = x0 + 92
+    return {
+        "previous": (bx + 17, 26), "name": (bx + 200, 26), "next": (bx + 383, 26),
+        "save": (bx + 451, 26), "options": (bx + 499, 26), "help": (DESIGN_WIDTH - 32, 26),
+    }[name]
+
+
+class Editor:
+    def __init__(self, host, bundle, layout, folder):
+        self.host, self.bundle, self.folder = host, bundle, folder
+        with open(layout) as f:
+            self.layout = json.load(f)
+        self.sizes = {}
+        os.makedirs(folder, exist_ok=True)
+
+    def screenshot(self, name, size, settings=()):
+        path = os.path.join(self.folder, name + ".png")
+        command = [self.host, "screenshot", self.bundle, path, "--size", str(size)]
+        for key, value in settings:
+            command += ["--set", f"{key}={value}"]
+        output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+        width, height = map(int, re.search(r"editor window: (\d+) x (\d+)", output).groups())
+        self.sizes[size] = (width, height)
+        return path
+
+    def clicked(self, name, size, zones, extra_height=0):
+        """The screen after clicking the preset bar's zones in turn, cropped to the editor (and as
+        far below it as a menu may reach)."""
+        width, height = self.sizes[size]
+        scale_x, scale_y = width / DESIGN_WIDTH, height / DESIGN_HEIGHT
+        screen = os.path.join(self.folder, name + "-screen.png")
+        steps = []
+        for zone in zones:
+            x, y = zone if isinstance(zone, tuple) else bar_zone(zone)
+            steps.append(f"mousemove {round(x * scale_x)} {round(y * scale_y)} click 1")
+        steps.append(f"exec --sync import -window root {screen}")
+        subprocess.run([self.host, "interact", self.bundle, "--size", str(size)] + steps, check=True,
+                       capture_output=True)
+        path = os.path.join(self.folder, name + ".png")
+        Image.open(screen).convert("RGB").crop((0, 0, width, height + extra_height)).save(path)
+        os.remove(screen)
+        return path
+
+    def faceplate_point(self, x, y, size):
+        width, height = self.sizes[size]
+        return x * width / DESIGN_WIDTH, (y + BAR_HEIGHT) * height / DESIGN_HEIGHT
+
+    def control_centre(self, parameter):
+        for kind, key in (("knobs", "centre"), ("buttons", "rect"), ("switches", "slot")):
+            for entry in self.layout[kind]:
+                if entry["param"] == parameter:
+                    place = entry[key]
+                    if "w" in place:
+                        return place["x"] + place["w"] / 2, place["y"] + place["h"] / 2
+                    return place["x"], place["y"]
+        raise KeyError(parameter)
+
+
+def badge(axis, x, y, number, size=11):
+    axis.annotate(str(number), (x, y), ha="center", va="center", fontsize=size * 0.72, fontweight="bold",
+                  color=BADGE_TEXT, family="Lato",
+                  bbox=dict(boxstyle="circle,pad=0.28", facecolor=BADGE, edgecolor="#2a1a10", linewidth=0.8))
+
+
+# The faceplate's numbered parts, in the manual's order: a control's parameter, or a point of the
+# preset bar; each with the offset of its badge from the control's centre, in design units.
+FACEPLATE_PARTS = [
+    ("bar", "previous", (0, 0)),
+    ("bar", "name", (-150, 0)),
+    ("bar", "next", (0, 0)),
+    ("bar", "save", (0, 0)),
+    ("bar", "options", (0, 0)),
+    ("bar", "help", (-34, 0)),
+    ("control", "masterBypass", (-105, -2)),
+    ("control", "tremoloCrossover", (-75, -62)),
+    ("control", "tremoloShape", (-75, -62)),
+    ("control", "tremoloSync", (-62, -38)),
+    ("control", "tremoloSpeed", (-75, -62)),
+    ("control", "tremoloDrive", (-75, -62)),
+    ("control", "tremoloBalance", (-75, -62)),
+    ("control", "tremoloDepth", (-75, -62)),
+    ("control", "tremoloOn", (-48, -20)),
+    ("control", "tremoloStereo", (-75, -62)),
+    ("control", "outputGain", (-82, -70)),
+]
+
+
+def annotated_faceplate(editor, source, target, size):
+    image = Image.open(source).convert("RGB")
+    width, height = image.size
+    figure = plt.figure(figsize=(width / 200, height / 200), dpi=200)
+    axis = figure.add_axes((0, 0, 1, 1))
+    axis.imshow(image)
+    axis.set_axis_off()
+    scale_x, scale_y = width / DESIGN_WIDTH, height / DESIGN_HEIGHT
+    for number, (kind, what, (dx, dy)) in enumerate(FACEPLATE_PARTS, start=1):
+        if kind == "bar":
+            x, y = bar_zone(what)
+            x, y = (x + dx) * scale_x, (y + dy) * scale_y
+            y += 0 if what in ("name", "help") else 22 * scale_y
+        else:
+            cx, cy = editor.control_centre(what)
+            x, y = editor.faceplate_point(cx + dx, cy + dy, size)
+        badge(axis, x, y, number)
+    figure.savefig(target, dpi=200)
+    plt.close(figure)
+    return target
+
+
+def crop(source, target, box, size_of):
+    """A part of a screenshot, box in design units of the whole window."""
+    image = Image.open(source).convert("RGB")
+    width, height = size_of
+    sx, sy = width / DESIGN_WIDTH, height / DESIGN_HEIGHT
+    x0, y0, x1, y1 = box
+    image.crop((round(x0 * sx), round(y0 * sy), round(x1 * sx), round(y1 * sy))).save(target)
+    return target
+
+
+def take_all(editor, folder):
+    """Every picture of the editor the manual shows; returns their paths by name."""
+    pictures = {}
+    full = editor.screenshot("editor-150", 150)
+    pictures["faceplate"] = annotated_faceplate(editor, full, os.path.join(folder, "faceplate.png"), 150)
+    pictures["bar"] = crop(full, os.path.join(folder, "preset-bar.png"), (440, 0, 1600, BAR_HEIGHT),
+                           editor.sizes[150])
+    synced = editor.screenshot("editor-sync", 150, [("tremoloSync", 1), ("tremoloNote", "1/4")])
+    pictures["sync"] = crop(synced, os.path.join(folder, "sync-knob.png"), (660, 260, 1010, 490),
+                            editor.sizes[150])
+    for size in (100, 125):
+        editor.screenshot(f"editor-{size}", size)
+    pictures["menu"] = editor.clicked("preset-menu", 125, ["name"])
+    pictures["options"] = editor.clicked("options-menu", 125, ["options"])
+    pictures["help"] = editor.clicked("help-panel", 125, ["help"])
+    return pictures
