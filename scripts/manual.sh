@@ -29,18 +29,20 @@ mkdir -p "$out" "$root/dist"
 # The plug-in keeps its settings and the update check's cache in the home folder: a fresh one.
 export HOME=$out/home
 mkdir -p "$HOME"
-# The typeface of the faceplate heads the manual's pages too.
-mkdir -p "$HOME/.fonts"
-cp resources/ArchivoNarrow-Bold.ttf "$HOME/.fonts/"
-fc-cache -f "$HOME/.fonts" > /dev/null
 
 echo "== tables, plots and pictures from the plug-in"
 # Debian's Python, whose matplotlib the script installed.
 website=$(sed -n 's/^QUILLMERE_WEBSITE_URL:[A-Z]*=//p' build/CMakeCache.txt)
 xvfb-run -a -s "-screen 0 2560x1440x24" /usr/bin/python3 docs/manual/build.py "$host" "$bundle" "$out" "$website"
 
+# The README shows the manual's first figure: the copy in docs/ follows every build.
+cp "$out/figures/bands.svg" docs/manual/bands.svg
+
 echo "== HTML and PDF"
 cp docs/manual/style.css "$out/"
+# The typefaces the style sheet names, embedded in both forms: the faceplate's for the headings.
+mkdir -p "$out/fonts"
+cp resources/ArchivoNarrow-Bold.ttf /usr/share/fonts/truetype/lato/Lato-{Regular,Italic,Bold,BoldItalic}.ttf "$out/fonts/"
 title="Quillmere Zivozodi Zudarav $version: User's manual"
 common=(--from markdown+smart --standalone --template "$root/docs/manual/template.html" --toc --toc-depth 2
     --css style.css --metadata "pagetitle=$title" --metadata "version=$version" --metadata "lang=en")

@@ -55,6 +55,7 @@ def main():
     write(os.path.join(generated, "sizes.md"),
           tables.table(["Size", "Window (pixels)"], sizes, ["---", "--:"]))
     notes_lines = [f"- **{os.path.basename(path)}**: {settings}." for path, settings in drawn]
+    notes_lines += [f"- **{os.path.basename(path)}**: {settings}." for path, settings in pictures.values()]
     write(os.path.join(generated, "figures.md"), "\n".join(notes_lines) + "\n")
 
     values = {p["name"]: p for p in defaults}
@@ -87,7 +88,7 @@ def main():
     for picture in shown_pictures:
         if not os.path.exists(os.path.join(out, picture)):
             raise FileNotFoundError(f"the manual shows {picture}, which was not made")
-    for name, path in pictures.items():
+    for name, (path, _) in pictures.items():
         if os.path.relpath(path, out) not in text:
             raise ValueError(f"the picture {name} ({path}) is not in the manual")
     for path, _ in drawn:

@@ -77,8 +77,11 @@ def band_gains(plugin, settings, seconds=1.5, **timing):
     return 100 * low, 100 * high
 
 
+PLOT_STEP = 8  # every 8th sample is plenty for a smooth curve, and keeps the drawings small
+
+
 def one_cycle(values):
-    return values[SETTLED:SETTLED + CYCLE + 1]
+    return values[SETTLED:SETTLED + CYCLE + 1:PLOT_STEP]
 
 
 def cycle_axis(axis):
@@ -96,13 +99,14 @@ def percent_axis(axis, label="Band level (% of input)"):
 
 
 def milliseconds(count):
-    return np.arange(count) * 1000.0 / SAMPLE_RATE
+    """The times of count plotted points, PLOT_STEP samples apart."""
+    return np.arange(count) * PLOT_STEP * 1000.0 / SAMPLE_RATE
 
 
 def figure_bands(plugin, folder):
     low, high = (one_cycle(v) for v in band_gains(plugin, []))
     t = milliseconds(len(low))
-    figure, axis = plt.subplots(figsize=(6.4, 2.6))
+    figure, axis = plt.subplots(figsize=(6.4, 2.3))
     axis.plot(t, low, color=LOW, label="Low band (bass)")
     axis.plot(t, high, color=HIGH, label="High band (treble)")
     axis.fill_between(t, low, 100, color=LOW, alpha=0.07, linewidth=0)
@@ -131,14 +135,20 @@ def figure_crossover(plugin, folder):
         def decibels(response):
             return 20 * np.log10(np.maximum(np.abs(np.fft.rfft(response, 1 << 16)), 1e-6))
 
-        label = plugin.text("Tremolo Crossover", common)
-        axis.plot(frequencies, decibels(low), color=LOW, alpha=shade, label=f"Low band, {label}")
-        axis.plot(frequencies, decibels(high), color=HIGH, alpha=shade, label=f"High band, {label}")
-        axis.plot(frequencies, decibels(both), color=INK, linewidth=1.2, alpha=0.85,
-                  label="Both bands together" if crossover == 200 else None)
+        axis.plot(frequencies, decibels(low), color=LOW, alpha=shade)
+        axis.plot(frequencies, decibels(high), color=HIGH, alpha=shade)
+        axis.plot(frequencies, decibels(both), color=INK, linewidth=1.2, alpha=0.85)
+        # The bands cross at the setting, each 6 dB down: mark it with the plug-in's own text.
+        axis.plot([crossover, crossover], [-6, 3.2], color=INK, linewidth=0.7, linestyle=(0, (2, 2)), alpha=0.6)
+        axis.plot([crossover], [-6], "o", color=INK, markersize=3.5)
+        axis.text(crossover, 3.6, plugin.text("Tremolo Crossover", common), ha="center", va="bottom",
+                  fontsize=8.5, fontweight="bold", color=INK)
+    axis.plot([], [], color=LOW, label="Low band")
+    axis.plot([], [], color=HIGH, label="High band")
+    axis.plot([], [], color=INK, linewidth=1.2, label="Both bands together")
     axis.set_xscale("log")
     axis.set_xlim(20, 20000)
-    axis.set_ylim(-48, 6)
+    axis.set_ylim(-48, 8)
     axis.set_yticks([-48, -36, -24, -12, -6, 0])
     ticks = [20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000]
     axis.xaxis.set_major_locator(FixedLocator(ticks))
@@ -146,7 +156,7 @@ def figure_crossover(plugin, folder):
     axis.xaxis.set_minor_formatter(FuncFormatter(lambda v, _: ""))
     axis.set_xlabel("Frequency (Hz)")
     axis.set_ylabel("Level (dB)")
-    axis.legend(loc="lower center", ncol=4, bbox_to_anchor=(0.5, 1.0), fontsize=7.8)
+    axis.legend(loc="lower right", fontsize=8)
     return (save(figure, folder, "crossover"),
             "impulse at Depth 0 % and Crossover 200 Hz, 900 Hz and 2.0 kHz, each also with Balance 100 % "
             "Treble to separate the bands")
@@ -230,7 +240,7 @@ def figure_drive(plugin, folder):
     axis.set_aspect("equal")
     axis.set_xlabel("Input level (1 = full scale)")
     axis.set_ylabel("Output level")
-    axis.legend(loc="upper left", title="Drive", title_fontsize=8.5)
+    axis.legend(loc="lower right", title="Drive", title_fontsize=8.5)
     return (save(figure, folder, "drive"),
             "steps of constant level from -1 to +1 at Drive 25 %, 50 % and 100 %, Depth 0 %")
 
@@ -249,7 +259,8 @@ def figure_stereo(plugin, folder):
             axis.plot(milliseconds(len(cycle)), cycle, color=INK, linewidth=2.4, label="Left, every width")
         right = one_cycle(low[:, 1])
         # The lag in degrees: the shift of the right channel's dip behind the left's.
-        lag = (np.argmin(right) - np.argmin(one_cycle(left))) % CYCLE * 360 / CYCLE
+        window = slice(SETTLED, SETTLED + CYCLE)
+        lag = (np.argmin(low[window, 1]) - np.argmin(left[window])) % CYCLE * 360 / CYCLE
         lags.append(lag)
         colour = {0: "#b9ad9c", 50: AMBER, 100: LOW}[width]
         text = plugin.text("Tremolo Stereo", settings)
@@ -263,24 +274,28 @@ def figure_stereo(plugin, folder):
 
 
 def figure_sync(plugin, folder):
-    figure, axis = plt.subplots(figsize=(6.4, 2.5))
     notes = {"1/4": LOW, "1/8T": AMBER, "1/16": HIGH}
+    figure, axes = plt.subplots(len(notes), 1, figsize=(6.4, 3.4), sharex=True)
     bpm = 120
-    for note, colour in notes.items():
+    for axis, (note, colour) in zip(axes, notes.items()):
         settings = [("tremoloSync", 1), ("tremoloNote", note), ("tremoloDepth", 100)]
         low = 100 * plugin.render(dc(3.0), settings, bpm=bpm, playing=True)[:, 0] / LEVEL
-        span = low[SAMPLE_RATE:SAMPLE_RATE * 2 + 1]  # beats 2 to 4 at 120 bpm
-        beats = np.arange(len(span)) * bpm / 60 / SAMPLE_RATE
-        axis.plot(beats, span, color=colour, linewidth=1.5, label=f"Note {note}")
-    for beat in range(3):
-        axis.axvline(beat, color=AMBER, linewidth=1.0, alpha=0.8, zorder=0)
-    axis.set_xlim(0, 2)
-    axis.xaxis.set_major_locator(FixedLocator([0, 0.5, 1, 1.5, 2]))
-    axis.set_xlabel("Beats (quarter notes) at 120 bpm, the lines on the beat")
-    percent_axis(axis, "Low band level (%)")
-    axis.legend(loc="lower center", ncol=3, bbox_to_anchor=(0.5, 1.0))
+        span = low[SAMPLE_RATE:SAMPLE_RATE * 2 + 1:PLOT_STEP]  # beats 3 to 5 at 120 bpm
+        beats = np.arange(len(span)) * PLOT_STEP * bpm / 60 / SAMPLE_RATE
+        axis.plot(beats, span, color=colour, linewidth=1.6)
+        for beat in range(3):
+            axis.axvline(beat, color=AMBER, linewidth=1.1, alpha=0.7, zorder=0)
+        axis.set_ylim(-5, 105)
+        axis.set_yticks([0, 100])
+        axis.set_ylabel("%", rotation=0, labelpad=8)
+        axis.set_title(f"Note {note}", loc="left", fontsize=9, pad=3)
+    axes[-1].set_xlim(0, 2)
+    axes[-1].xaxis.set_major_locator(FixedLocator([0, 0.5, 1, 1.5, 2]))
+    axes[-1].set_xlabel("Beats (quarter notes) at 120 bpm; the amber lines fall on the beat")
+    figure.supylabel("Low band level", fontsize=9, x=0.0)
+    figure.tight_layout(h_pad=0.4)
     return (save(figure, folder, "sync"),
-            "Sync on, Note 1/4, 1/8T and 1/16 at 120 bpm with the transport playing from bar 1, Depth 100 %")
+            "Sync on, Note 1/4, 1/8T and 1/16 at 120 bpm with the transport playing from the start, Depth 100 %")
 
 
 def note_values(plugin):

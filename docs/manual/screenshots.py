@@ -19,6 +19,7 @@ from PIL import Image  # noqa: E402
 DESIGN_WIDTH, DESIGN_HEIGHT, BAR_HEIGHT = 1600, 774, 54
 BAR_GROUP = 610  # the bar's controls, centred: label, name box, SAVE, options
 
+JPEG_QUALITY = 90  # the pictures are photographic: JPEG keeps the manual small
 BADGE = "#e8a83a"
 BADGE_TEXT = "#1a1013"
 
@@ -42,6 +43,7 @@ class Editor:
         os.makedirs(folder, exist_ok=True)
 
     def screenshot(self, name, size, settings=()):
+        """The editor's window as the host tool saves it (PNG, for further work)."""
         path = os.path.join(self.folder, name + ".png")
         command = [self.host, "screenshot", self.bundle, path, "--size", str(size)]
         for key, value in settings:
@@ -51,21 +53,27 @@ class Editor:
         self.sizes[size] = (width, height)
         return path
 
-    def clicked(self, name, size, zones, extra_height=0):
-        """The screen after clicking the preset bar's zones in turn, cropped to the editor (and as
-        far below it as a menu may reach)."""
+    def clicked(self, name, size, zones, box=(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT)):
+        """The screen after clicking the preset bar's zones in turn (or pointing at a point), cropped
+        to a box of the editor in design units."""
         width, height = self.sizes[size]
         scale_x, scale_y = width / DESIGN_WIDTH, height / DESIGN_HEIGHT
         screen = os.path.join(self.folder, name + "-screen.png")
         steps = []
         for zone in zones:
-            x, y = zone if isinstance(zone, tuple) else bar_zone(zone)
-            steps.append(f"mousemove {round(x * scale_x)} {round(y * scale_y)} click 1")
+            # A zone of the bar, or a point (x, y, click): a point pointed at without a click opens
+            # a submenu.
+            x, y, click = (bar_zone(zone) + (True,)) if isinstance(zone, str) else zone
+            steps.append(f"mousemove {round(x * scale_x)} {round(y * scale_y)}" + (" click 1" if click else ""))
+            if not click:
+                steps.append("sleep 1")  # a submenu opens a moment after the pointer rests on its item
         steps.append(f"exec --sync import -window root {screen}")
         subprocess.run([self.host, "interact", self.bundle, "--size", str(size)] + steps, check=True,
                        capture_output=True)
-        path = os.path.join(self.folder, name + ".png")
-        Image.open(screen).convert("RGB").crop((0, 0, width, height + extra_height)).save(path)
+        path = os.path.join(self.folder, name + ".jpg")
+        x0, y0, x1, y1 = box
+        crop_box = (round(x0 * scale_x), round(y0 * scale_y), round(x1 * scale_x), round(y1 * scale_y))
+        Image.open(screen).convert("RGB").crop(crop_box).save(path, quality=JPEG_QUALITY)
         os.remove(screen)
         return path
 
@@ -90,16 +98,18 @@ def badge(axis, x, y, number, size=11):
                   bbox=dict(boxstyle="circle,pad=0.28", facecolor=BADGE, edgecolor="#2a1a10", linewidth=0.8))
 
 
-# The faceplate's numbered parts, in the manual's order: a control's parameter, or a point of the
-# preset bar; each with the offset of its badge from the control's centre, in design units.
+# The faceplate's numbered parts, in the manual's order: a zone of the preset bar, with its badge at
+# a point of the window, or a control, with its badge's offset from the control's centre; in design
+# units. The bar's badges sit in a row just below it, above the name plate.
+BAR_BADGE_ROW = 73
 FACEPLATE_PARTS = [
-    ("bar", "previous", (0, 0)),
-    ("bar", "name", (-150, 0)),
-    ("bar", "next", (0, 0)),
-    ("bar", "save", (0, 0)),
-    ("bar", "options", (0, 0)),
-    ("bar", "help", (-34, 0)),
-    ("control", "masterBypass", (-105, -2)),
+    ("bar", "previous", None),
+    ("bar", "name", None),
+    ("bar", "next", None),
+    ("bar", "save", None),
+    ("bar", "options", None),
+    ("bar", "help", (DESIGN_WIDTH - 68, 27)),
+    ("control", "masterBypass", (48, -2)),
     ("control", "tremoloCrossover", (-75, -62)),
     ("control", "tremoloShape", (-75, -62)),
     ("control", "tremoloSync", (-62, -38)),
@@ -121,16 +131,15 @@ def annotated_faceplate(editor, source, target, size):
     axis.imshow(image)
     axis.set_axis_off()
     scale_x, scale_y = width / DESIGN_WIDTH, height / DESIGN_HEIGHT
-    for number, (kind, what, (dx, dy)) in enumerate(FACEPLATE_PARTS, start=1):
+    for number, (kind, what, place) in enumerate(FACEPLATE_PARTS, start=1):
         if kind == "bar":
-            x, y = bar_zone(what)
-            x, y = (x + dx) * scale_x, (y + dy) * scale_y
-            y += 0 if what in ("name", "help") else 22 * scale_y
+            x, y = place or (bar_zone(what)[0], BAR_BADGE_ROW)
+            x, y = x * scale_x, y * scale_y
         else:
             cx, cy = editor.control_centre(what)
-            x, y = editor.faceplate_point(cx + dx, cy + dy, size)
+            x, y = editor.faceplate_point(cx + place[0], cy + place[1], size)
         badge(axis, x, y, number)
-    figure.savefig(target, dpi=200)
+    figure.savefig(target, dpi=200, pil_kwargs={"quality": JPEG_QUALITY})
     plt.close(figure)
     return target
 
@@ -141,23 +150,37 @@ def crop(source, target, box, size_of):
     width, height = size_of
     sx, sy = width / DESIGN_WIDTH, height / DESIGN_HEIGHT
     x0, y0, x1, y1 = box
-    image.crop((round(x0 * sx), round(y0 * sy), round(x1 * sx), round(y1 * sy))).save(target)
+    image.crop((round(x0 * sx), round(y0 * sy), round(x1 * sx), round(y1 * sy))).save(target, quality=JPEG_QUALITY)
     return target
 
 
 def take_all(editor, folder):
-    """Every picture of the editor the manual shows; returns their paths by name."""
+    """Every picture of the editor the manual shows: their paths by name, each with the settings it
+    was taken at."""
     pictures = {}
     full = editor.screenshot("editor-150", 150)
-    pictures["faceplate"] = annotated_faceplate(editor, full, os.path.join(folder, "faceplate.png"), 150)
-    pictures["bar"] = crop(full, os.path.join(folder, "preset-bar.png"), (440, 0, 1600, BAR_HEIGHT),
-                           editor.sizes[150])
+    size = "{} x {}".format(*editor.sizes[150])
+    at_defaults = f"the editor at 150 % ({size}), every setting at its default"
+    pictures["cover"] = (crop(full, os.path.join(folder, "cover.jpg"), (0, 0, DESIGN_WIDTH, DESIGN_HEIGHT),
+                              editor.sizes[150]), at_defaults)
+    pictures["faceplate"] = (annotated_faceplate(editor, full, os.path.join(folder, "faceplate.jpg"), 150),
+                             at_defaults + ", numbered")
+    pictures["bar"] = (crop(full, os.path.join(folder, "preset-bar.jpg"), (440, 0, DESIGN_WIDTH, BAR_HEIGHT),
+                            editor.sizes[150]), "the preset bar of the same picture")
     synced = editor.screenshot("editor-sync", 150, [("tremoloSync", 1), ("tremoloNote", "1/4")])
-    pictures["sync"] = crop(synced, os.path.join(folder, "sync-knob.png"), (660, 260, 1010, 490),
-                            editor.sizes[150])
-    for size in (100, 125):
-        editor.screenshot(f"editor-{size}", size)
-    pictures["menu"] = editor.clicked("preset-menu", 125, ["name"])
-    pictures["options"] = editor.clicked("options-menu", 125, ["options"])
-    pictures["help"] = editor.clicked("help-panel", 125, ["help"])
+    pictures["sync"] = (crop(synced, os.path.join(folder, "sync-knob.jpg"), (690, 230, 1010, 500),
+                             editor.sizes[150]), "the editor at 150 % with Sync on and Note 1/4")
+    for percent in (100, 125):
+        editor.screenshot(f"editor-{percent}", percent)
+    # The options menu at 150 %, its size chosen there first so that the Size submenu ticks it: the
+    # menu's "Size" pointed at opens the submenu, whose last item is 150 %.
+    size_item, size_150 = (1104, 175, False), (1342, 218, True)
+    options = ["options", size_item, size_150, "options", size_item]
+    clicks = (("preset-menu", ["name"], "a click on the preset name", (540, 0, 1000, 400)),
+              ("options-menu", options, "choosing 150 % in Size, then pointing at Size again",
+               (840, 0, 1410, 250)),
+              ("help-panel", ["help"], "a click on the help button", (0, 0, DESIGN_WIDTH, DESIGN_HEIGHT)))
+    for name, zones, what, box in clicks:
+        pictures[name] = (editor.clicked(name, 150, zones, box),
+                          f"the editor at 150 % after {what}, every setting at its default")
     return pictures

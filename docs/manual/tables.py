@@ -23,8 +23,12 @@ def cell(text):
     return text.replace("|", "\\|")
 
 
-def table(header, rows, align=None):
+def table(header, rows, align=None, widths=None):
+    """A pipe table; widths (relative, one per column) become the lengths of the separator's dashes,
+    which is how pandoc reads the columns' share of the page."""
     align = align or ["---"] * len(header)
+    if widths:
+        align = [a[0] + "-" * max(w - 2, 1) + a[-1] for a, w in zip(align, widths)]
     lines = ["| " + " | ".join(header) + " |", "|" + "|".join(align) + "|"]
     lines += ["| " + " | ".join(cell(str(c)) for c in row) + " |" for row in rows]
     return "\n".join(lines) + "\n"
@@ -47,8 +51,8 @@ def parameter_table(parameters):
         control, meaning = CONTROLS[parameter["name"]]
         rows.append((f"**{parameter['name']}**", control, value_range(parameter), shown(parameter, "default"),
                      meaning))
-    return table(["Parameter (as the host names it)", "On the faceplate", "Range", "Default", "What it does"],
-                 rows)
+    return table(["Parameter, as the host names it", "On the faceplate", "Range", "Default", "What it does"],
+                 rows, widths=[18, 15, 22, 9, 36])
 
 
 def preset_table(plugin, names, defaults):

@@ -66,10 +66,7 @@ juce::Result parameters (const juce::StringArray& args)
 
     if (presetName.isNotEmpty())
     {
-        int program = -1;
-        for (int i = 0; i < instance->getNumPrograms() && program < 0; ++i)
-            if (instance->getProgramName (i) == presetName)
-                program = i;
+        const auto program = programIndexFor (*instance, presetName);
         if (program < 0)
             return juce::Result::fail ("unknown preset: " + presetName);
         instance->setCurrentProgram (program);
