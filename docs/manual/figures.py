@@ -156,7 +156,7 @@ def figure_crossover(plugin, folder):
     axis.xaxis.set_minor_formatter(FuncFormatter(lambda v, _: ""))
     axis.set_xlabel("Frequency (Hz)")
     axis.set_ylabel("Level (dB)")
-    axis.legend(loc="lower right", fontsize=8)
+    axis.legend(loc="lower right", fontsize=8, frameon=True, facecolor="white", edgecolor="none", framealpha=0.92)
     return (save(figure, folder, "crossover"),
             "impulse at Depth 0 % and Crossover 200 Hz, 900 Hz and 2.0 kHz, each also with Balance 100 % "
             "Treble to separate the bands")
