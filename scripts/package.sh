@@ -144,7 +144,9 @@ for archived in "$dist"/*.tar.gz "$dist"/*.zip; do
     case $archived in
         *.zip) unzip -Z1 "$archived" ;;
         *) tar -tzf "$archived" ;;
-    esac | grep -qx "[^/]*/$manual_name" || { echo "package.sh: $archived lacks the manual" >&2; exit 1; }
+    esac > "$work/archive-list.txt"
+    grep -Fxq "$(basename "$archived" | sed 's/\.\(tar\.gz\|zip\)$//')/$manual_name" "$work/archive-list.txt" ||
+        { echo "package.sh: $archived lacks the manual" >&2; exit 1; }
 done
 (cd "$dist" && sha256sum -- * > SHA256SUMS)
 
