@@ -50,13 +50,14 @@ def style():
         "legend.fontsize": 8.5,
         "lines.linewidth": 1.8,
         "svg.fonttype": "path",
+        "svg.hashsalt": "quillmere",  # the same drawing gives the same file, run after run
         "figure.dpi": 100,
     })
 
 
 def save(figure, folder, name):
     path = os.path.join(folder, name + ".svg")
-    figure.savefig(path, bbox_inches="tight", pad_inches=0.04)
+    figure.savefig(path, bbox_inches="tight", pad_inches=0.04, metadata={"Date": None})
     plt.close(figure)
     return path
 

@@ -179,7 +179,7 @@ def take_all(editor, folder):
     clicks = (("preset-menu", ["name"], "a click on the preset name", (540, 0, 1000, 400)),
               ("options-menu", options, "choosing 150 % in Size, then pointing at Size again",
                (840, 0, 1410, 250)),
-              ("help-panel", ["help"], "a click on the help button", (0, 0, DESIGN_WIDTH, DESIGN_HEIGHT)))
+              ("help-panel", ["help"], "a click on the help button", (30, 20, 1570, 475)))
     for name, zones, what, box in clicks:
         pictures[name] = (editor.clicked(name, 150, zones, box),
                           f"the editor at 150 % after {what}, every setting at its default")
