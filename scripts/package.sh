@@ -4,12 +4,15 @@
 #   quillmere-zivozodi-zudarav_VERSION_amd64.deb            Debian package (and _arm64.deb when the
 #                                                           arm64 build of scripts/arm64.sh is there)
 #   quillmere-zivozodi-zudarav-VERSION-linux-x86_64.tar.gz  portable archives with the bundles, an
-#   quillmere-zivozodi-zudarav-VERSION-win64.zip            install note and the licences
+#   quillmere-zivozodi-zudarav-VERSION-win64.zip            install note, the licences and the manual
+#   quillmere-zivozodi-zudarav-VERSION-manual.pdf           the user's manual (scripts/manual.sh), which
+#   quillmere-zivozodi-zudarav-VERSION-manual.html          every package carries, and its web page
 #   SHA256SUMS
 # It reuses the Release build in build/ and the Windows build in build-windows/ (made by
 # scripts/windows.sh when missing), then proves the packages by installing them: the installer
 # silently under Wine in a fresh prefix, the Debian package with dpkg on this machine, each with the
-# host tool rendering through the installed plug-in, and each removed again without leftovers.
+# host tool rendering through the installed plug-in and the manual where the package puts it, and
+# each removed again without leftovers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +23,7 @@ package=quillmere-zivozodi-zudarav
 version=$(sed -n 's/^project(QuillmereZivozodiZudarav VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "package.sh: no version in CMakeLists.txt" >&2; exit 1; }
 
-bash scripts/install-dependencies.sh nsis lintian dpkg-dev zip wine wine64 file
+bash scripts/install-dependencies.sh nsis lintian dpkg-dev zip unzip wine wine64 file
 
 start=$SECONDS
 echo "== builds"
@@ -35,21 +38,28 @@ host_windows=$root/build-windows/tools/host/QuillmereHost_artefacts/Release/quil
 
 rm -rf "$dist" "$work"
 mkdir -p "$dist" "$work"
+
+echo "== the user's manual"
+bash scripts/manual.sh
+manual="$dist/$package-$version-manual.pdf"
+manual_name="$product manual.pdf"
 # Nothing the plug-in keeps (settings, presets) lands in the user's home.
 export HOME=$work/home
 mkdir -p "$HOME"
 
-# The install note and both licences, as every package carries them.
+# The install note, both licences and the manual, as every archive carries them.
 documents() {
     sed "s/@VERSION@/$version/" packaging/INSTALL.txt > "$1/README.txt"
     cp LICENSE.txt "$1/LICENSE.txt"
     cp resources/ArchivoNarrow-OFL.txt "$1/ArchivoNarrow-OFL.txt"
+    cp "$manual" "$1/$manual_name"
 }
 
 echo "== Windows installer"
 setup="$dist/$package-$version-win64-setup.exe"
 makensis -V2 -DVERSION="$version" -DBUNDLE="$root/$vst3_windows" -DLICENCE="$root/LICENSE.txt" \
-    -DFONT_LICENCE="$root/resources/ArchivoNarrow-OFL.txt" -DOUTFILE="$setup" packaging/windows/installer.nsi
+    -DFONT_LICENCE="$root/resources/ArchivoNarrow-OFL.txt" -DMANUAL="$manual" -DOUTFILE="$setup" \
+    packaging/windows/installer.nsi
 
 echo "== Debian packages"
 # The package for one architecture from that architecture's bundles: stripped modules, the
@@ -67,6 +77,7 @@ make_deb() {
     "$strip" --strip-unneeded --remove-section=.comment --remove-section=.note "${modules[@]}"
 
     gzip -9n < packaging/debian/changelog > "$doc/changelog.gz"
+    cp "$manual" "$doc/manual.pdf"
     {
         echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
         echo "Upstream-Name: $product"
@@ -129,6 +140,14 @@ if [ -d "build-arm64/Quillmere_artefacts/Release/LV2/$product.lv2" ]; then
 fi
 archive "$package-$version-win64" "$vst3_windows"
 (cd "$work/archive" && zip -qr -X "$dist/$package-$version-win64.zip" "$package-$version-win64")
+for archived in "$dist"/*.tar.gz "$dist"/*.zip; do
+    case $archived in
+        *.zip) unzip -Z1 "$archived" ;;
+        *) tar -tzf "$archived" ;;
+    esac > "$work/archive-list.txt"
+    grep -Fxq "$(basename "$archived" | sed 's/\.\(tar\.gz\|zip\)$//')/$manual_name" "$work/archive-list.txt" ||
+        { echo "package.sh: $archived lacks the manual" >&2; exit 1; }
+done
 (cd "$dist" && sha256sum -- * > SHA256SUMS)
 
 echo "== proof: the installer under Wine, in a fresh prefix"
@@ -156,6 +175,15 @@ wine "$(windows_path "$setup")" /S
 wineserver -w
 installed_module="$drive_c/Program Files/Common Files/VST3/$product.vst3/Contents/x86_64-win/$product.vst3"
 [ -f "$installed_module" ] || { echo "package.sh: the installer put no module at $installed_module" >&2; exit 1; }
+installed_manual="$drive_c/Program Files/Quillmere DSP/$product/$manual_name"
+cmp "$manual" "$installed_manual" || { echo "package.sh: the installer put no manual beside the uninstaller" >&2; exit 1; }
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillmere DSP/$product manual.lnk"
+[ -f "$shortcut" ] || { echo "package.sh: the installer made no Start-menu entry for the manual" >&2; exit 1; }
+# A shortcut names its target in the system's code page, in UTF-16 or in both.
+python3 -c 'import sys; data, name = open(sys.argv[1], "rb").read(), sys.argv[2]
+sys.exit(name.encode() not in data and name.encode("utf-16-le") not in data)' "$shortcut" "$manual_name" ||
+    { echo "package.sh: the Start-menu entry does not open the manual" >&2; exit 1; }
+echo "installed: the plug-in, and the manual with its Start-menu entry"
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 wine reg query "$uninstall_key" /reg:64 | tr -d '\r' | tee "$work/uninstall-key.txt"
 grep -q "Publisher.*Quillmere DSP" "$work/uninstall-key.txt"
@@ -196,6 +224,8 @@ dpkg-deb -c "$deb" | awk '{ $1=$2=$3=$4=$5=""; sub(/^ +\./, ""); print }' | grep
 dpkg -i "$deb"
 trap 'dpkg -r "$package" > /dev/null 2>&1 || true' EXIT
 "$host_linux" info "/usr/lib/vst3/$product.vst3" > "$work/info-installed.txt"
+cmp "$manual" "/usr/share/doc/$package/manual.pdf"
+echo "installed: the manual in /usr/share/doc/$package/"
 "$host_linux" render "/usr/lib/vst3/$product.vst3" "$work/in.wav" "$work/deb-vst3.wav" "${settings[@]}"
 "$host_linux" render "/usr/lib/lv2/$product.lv2" "$work/in.wav" "$work/deb-lv2.wav" "${settings[@]}"
 echo -n "rendered through the installed VST3: "

@@ -5,6 +5,8 @@
 
 #include "host/HostToolTestSupport.h"
 
+#include <map>
+
 namespace quillmere
 {
 namespace
@@ -224,6 +226,56 @@ TEST_F (HostTool, ProgramsSetTheParametersThroughVst3)
     EXPECT_EQ (storedValue (*document, "tremoloDepth"), 55.0);
     EXPECT_EQ (storedValue (*document, "tremoloSpeed"), 2.0);
     EXPECT_EQ (document->getStringAttribute ("presetModified"), "1");
+}
+
+TEST_F (HostTool, ParametersShowWhatTheHostShowsAfterAProgramAndASetting)
+{
+    // JUCE's VST3 hosting keeps its own copy of the values, which a program change inside the
+    // plug-in would leave behind: the texts must be the program's.
+    const TemporaryHome home;
+    const auto run =
+        runTool ({ "parameters", bundlePath, "--preset", "Square Chop", "--set", "tremoloBalance=-30" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    const auto parsed = juce::JSON::parse (run.output);
+    EXPECT_EQ (parsed["preset"].toString(), "Square Chop");
+    const auto* list = parsed["parameters"].getArray();
+    ASSERT_NE (list, nullptr);
+    ASSERT_EQ (list->size(), 12) << run.output; // the plug-in's own, without the wrapper's program selector
+
+    std::map<juce::String, juce::var> byName;
+    for (const auto& parameter : *list)
+        byName[parameter["name"].toString()] = parameter;
+    struct Expected
+    {
+        const char* name;
+        const char* field;
+        const char* text;
+    };
+    for (const auto& e :
+         { Expected { "Tremolo Sync", "current", "On" }, Expected { "Tremolo Note", "current", "1/8" },
+           Expected { "Tremolo Depth", "current", "90" }, Expected { "Tremolo Shape", "current", "85%" },
+           Expected { "Tremolo Balance", "current", "30% Bass" },
+           Expected { "Tremolo Speed", "minimum", "0.50 Hz" },
+           Expected { "Tremolo Speed", "maximum", "12.0 Hz" },
+           Expected { "Tremolo Crossover", "maximum", "2.0 kHz" },
+           Expected { "Tremolo Depth", "default", "60" }, Expected { "Tremolo Depth", "unit", "%" },
+           Expected { "Output", "default", "0.0" } })
+        EXPECT_EQ (byName[e.name][e.field].toString(), e.text) << e.name << " " << e.field;
+
+    const auto* notes = byName["Tremolo Note"]["values"].getArray();
+    ASSERT_NE (notes, nullptr);
+    EXPECT_EQ (juce::StringArray::fromTokens ("1/16 1/8T 1/8 1/4T 1/8D 1/4 1/4D 1/2 1/1", false),
+               [&]
+               {
+                   juce::StringArray texts;
+                   for (const auto& note : *notes)
+                       texts.add (note.toString());
+                   return texts;
+               }());
+
+    const auto unknown = runTool ({ "parameters", bundlePath, "--preset", "No Such Preset" });
+    EXPECT_NE (unknown.exitCode, 0);
+    EXPECT_TRUE (unknown.output.contains ("unknown preset: No Such Preset")) << unknown.output;
 }
 
 TEST_F (HostTool, BadInputFailsWithOneLineAndWritesNothing)

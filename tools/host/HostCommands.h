@@ -10,6 +10,11 @@ namespace quillmere::host
 /** Prints the bundle's identity, bus layouts, parameters and programs. */
 juce::Result info (const juce::StringArray& args);
 
+/** Prints every parameter as a host shows it to the user, as JSON: name, unit, the texts at both ends
+    of its range, its default and current text, and every text of a switch or a choice; with
+    --preset NAME after selecting that program, and with --set ID=VALUE after setting that value. */
+juce::Result parameters (const juce::StringArray& args);
+
 /** Processes a WAV file through the bundle and writes a 32-bit float WAV; writes nothing on error.
     The plug-in's state is set up in this order: the state block, the program, then the single
     settings. */

@@ -205,6 +205,14 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instanc
     return nullptr;
 }
 
+int programIndexFor (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (int i = 0; i < instance.getNumPrograms(); ++i)
+        if (instance.getProgramName (i) == name)
+            return i;
+    return -1;
+}
+
 std::vector<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& instance)
 {
     std::vector<juce::AudioProcessorParameter*> result;

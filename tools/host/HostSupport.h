@@ -35,6 +35,9 @@ juce::Result loadPlugin (const juce::File& bundle, double sampleRate, int blockS
 /** The plug-in's parameter with the given ID (the plug-in's own string ID); null if none. */
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id);
 
+/** The index of the program (factory preset) of that name in the host's program list; -1 if none. */
+int programIndexFor (juce::AudioPluginInstance& instance, const juce::String& name);
+
 /** The parameters a host automates: the plug-in's own, without those the formats' wrappers add
     (VST3's program selector, LV2's switch for the host's bypass). */
 std::vector<juce::AudioProcessorParameter*> automatableParameters (juce::AudioPluginInstance& instance);

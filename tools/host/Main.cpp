@@ -1,6 +1,7 @@
 // quillmere-host: a command-line VST3 host for the plug-in, built on JUCE's own hosting code.
 //
 //   quillmere-host info BUNDLE
+//   quillmere-host parameters BUNDLE [--preset NAME] [--set ID=VALUE]...
 //   quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]
 //                  [--bpm B] [--position PPQ] [--playing] [--position-once] [--load-state FILE]
 //                  [--preset NAME] [--save-state FILE]
@@ -12,7 +13,8 @@
 //
 // Values are typed in each parameter's own units, as the plug-in shows them to a host.
 // --load-state and --save-state read and write the plug-in's state block as a DAW stores it in a
-// project; --preset selects a program by name.
+// project; --preset selects a program by name. parameters prints every parameter's texts as JSON
+// (range, default, current, the texts of a switch or a choice), as the user's manual tabulates them.
 //
 // screenshot and interact open the plug-in's editor in a window of the X server (run them under
 // xvfb-run). screenshot waits until the editor has painted and saves the window's pixels; --reopen
@@ -38,6 +40,7 @@ struct Command
 
 const Command commands[] {
     { "info", "info BUNDLE", quillmere::host::info },
+    { "parameters", "parameters BUNDLE [--preset NAME] [--set ID=VALUE]...", quillmere::host::parameters },
     { "render",
       "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R] [--bpm B]\n"
       "                      [--position PPQ] [--playing] [--position-once] [--load-state FILE] [--preset "

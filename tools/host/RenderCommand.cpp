@@ -91,14 +91,6 @@ juce::Result parseOptions (const juce::StringArray& args, RenderOptions& options
     return juce::Result::ok();
 }
 
-int programIndexFor (juce::AudioPluginInstance& instance, const juce::String& name)
-{
-    for (int i = 0; i < instance.getNumPrograms(); ++i)
-        if (instance.getProgramName (i) == name)
-            return i;
-    return -1;
-}
-
 void showProgress (int64_t done, int64_t total)
 {
     const auto filled = static_cast<int> (progressBarWidth * done / std::max<int64_t> (total, 1));
