@@ -43,9 +43,8 @@ const Command commands[] {
     { "parameters", "parameters BUNDLE [--preset NAME] [--set ID=VALUE]...", quillmere::host::parameters },
     { "render",
       "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R] [--bpm B]\n"
-      "                      [--position PPQ] [--playing] [--position-once] [--load-state FILE] [--preset "
-      "NAME]\n"
-      "                      [--save-state FILE]",
+      "                      [--position PPQ] [--playing] [--position-once] [--load-state FILE]\n"
+      "                      [--preset NAME] [--save-state FILE]",
       quillmere::host::render },
     { "screenshot", "screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]",
       quillmere::host::screenshot },
