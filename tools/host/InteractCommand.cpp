@@ -106,6 +106,16 @@ private:
     std::atomic<int> gestures { 0 }, changes { 0 };
 };
 
+using Watches = std::vector<std::unique_ptr<ParameterWatch>>;
+
+ParameterWatch* findWatch (const Watches& watches, const juce::String& name)
+{
+    for (const auto& watch : watches)
+        if (watch->getName() == name)
+            return watch.get();
+    return nullptr;
+}
+
 /** Runs the message loop until nothing waits in it: every event the window system has queued for
     the process, and every message posted while handling them, has been handled. The plug-in's editor
     runs on this loop, through the run loop the host hands it. False if the loop never empties. */
@@ -120,8 +130,7 @@ bool dispatchUntilIdle()
 
 /** Hands the step's input to the window system and returns once the host has seen what it caused:
     the events it made and all that handling them posted, then each follow-up the step waits for. */
-juce::Result perform (const Step& step, juce::ComponentPeer& window,
-                      const std::vector<std::unique_ptr<ParameterWatch>>& watches)
+juce::Result perform (const Step& step, juce::ComponentPeer& window, const Watches& watches)
 {
     std::vector<std::string> words;
     for (const auto& word : juce::StringArray::fromTokens (step.input, " ", ""))
@@ -137,12 +146,9 @@ juce::Result perform (const Step& step, juce::ComponentPeer& window,
 
     for (const auto& name : step.followUps)
     {
-        const auto watch = std::find_if (watches.begin(), watches.end(),
-                                         [&] (const auto& w) { return w->getName() == name; });
-        if (watch == watches.end())
-            return juce::Result::fail ("no parameter named " + name);
+        const auto* watch = findWatch (watches, name);
         const auto giveUpAt = juce::Time::getMillisecondCounter() + giveUpMs;
-        while (! (*watch)->sawSomething())
+        while (! watch->sawSomething())
         {
             if (juce::Time::getMillisecondCounter() > giveUpAt)
                 return juce::Result::fail (name + " did not follow \"" + step.input + "\"");
@@ -173,9 +179,13 @@ juce::Result interact (const juce::StringArray& args)
     if (auto shown = showEditor (*instance, options.sizePercent, editor, window); shown.failed())
         return shown;
 
-    std::vector<std::unique_ptr<ParameterWatch>> watches;
+    Watches watches;
     for (auto* parameter : automatableParameters (*instance))
         watches.push_back (std::make_unique<ParameterWatch> (*parameter));
+    for (const auto& step : options.steps)
+        for (const auto& name : step.followUps)
+            if (findWatch (watches, name) == nullptr)
+                return juce::Result::fail ("no parameter named " + name);
 
     for (size_t i = 0; i < options.steps.size(); ++i)
     {

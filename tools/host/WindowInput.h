@@ -23,8 +23,9 @@ namespace quillmere::host::native
 
     On Windows, where xdotool does not exist (and Wine cannot wait for a Linux program started from a
     Windows one: it gives no process handle and does not connect the child to the pipes it is given),
-    SendInput queues the same events; it takes mousemove, click, mousedown, mouseup, key, keydown
-    and keyup with xdotool's button numbers and key names. */
+    SendInput queues the same events (under Wine before it returns, which is where this is proven);
+    it takes mousemove, click, mousedown, mouseup, key, keydown and keyup with xdotool's button
+    numbers and key names. */
 std::string sendInput (void* window, const std::vector<std::string>& words,
                        const std::function<void()>& whileWaiting);
 

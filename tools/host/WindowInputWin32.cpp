@@ -203,7 +203,8 @@ std::string sendInput (void*, const std::vector<std::string>& words, const std::
     std::vector<INPUT> events;
     if (auto unusable = eventsFor (words, events); ! unusable.empty())
         return unusable;
-    // SendInput puts the events into the window system's input queue before it returns.
+    // Under Wine SendInput has queued the events for the window under the pointer, or the one with
+    // the keyboard, before it returns. (Windows itself hands them on from a thread of its own.)
     if (SendInput (static_cast<UINT> (events.size()), events.data(), sizeof (INPUT)) != events.size())
         return "SendInput refused the input";
     return {};
