@@ -7,7 +7,7 @@
 #   build-windows/wine/         the Wine prefix (nothing lands in the user's home)
 # Checks: the module's exports, version resource and imports; info, render and the state block under
 # Wine against the Linux build; the files the plug-in keeps in %APPDATA%\Quillmere DSP; the editor
-# under Wine and Xvfb, saved as out/windows/editor-100.png.
+# under Wine and Xvfb, saved as out/windows/editor-100.png, and driven by the mouse and the keyboard.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -157,5 +157,26 @@ xvfb-run -a -s "-screen 0 2560x1440x24" wine "$host_windows" screenshot "$(windo
 # 100 % (without the settings file it opens at 125 % on this screen); JUCE's hosting fits the width to
 # the editor's fixed aspect, on Linux too.
 grep -qx "editor window: 1199 x 580" "$out/screenshot.txt"
+
+echo "== the editor under Wine and Xvfb, driven through Windows' own input: what the host sees"
+# A printed value clicked, the wheel, a knob pressed, the arrows, and the POWER lever (the bypass),
+# which the plug-in follows with the tremolo switch from a timer.
+steps=("mousemove 645 418 click 1" "mousemove 427 263 click 4" "mousemove 297 436 click 1" "key Up"
+    "key shift+Down" "mousemove 1040 119 click 1" --until Tremolo)
+wineserver -w
+xvfb-run -a -s "-screen 0 2560x1440x24" wine "$host_windows" interact "$(windows_path "$module")" --size 100 \
+    "${steps[@]}" | tr -d '\r' | tee "$out/interact.txt"
+diff - <(grep -e '^step' -e '^value Tremolo:' -e '^value Tremolo Depth' -e '^value Bypass' \
+    "$out/interact.txt") <<'EOF'
+step 1 (mousemove 645 418 click 1): Tremolo Depth: 1 gesture, changed
+step 2 (mousemove 427 263 click 4): Tremolo Shape: 1 gesture, changed
+step 3 (mousemove 297 436 click 1): Tremolo Drive: 1 gesture
+step 4 (key Up): Tremolo Drive: 1 gesture, changed
+step 5 (key shift+Down): Tremolo Drive: 1 gesture, changed
+step 6 (mousemove 1040 119 click 1): Tremolo: 1 gesture, changed; Bypass: 1 gesture, changed
+value Tremolo: Off
+value Tremolo Depth: 25
+value Bypass: On
+EOF
 
 echo "== all Windows checks passed; the editor: $out/editor-100.png"

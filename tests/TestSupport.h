@@ -7,6 +7,14 @@
 #include "processor/PluginProcessor.h"
 #include "tools/host/SimulatedPlayHead.h"
 
+namespace juce
+{
+// The framework's own turn of its message loop, the one runDispatchLoopUntil repeats, declared as
+// the framework's own sources that call it declare it: delivers what is waiting and returns true, or
+// returns false at once when nothing is.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace quillmere::test
 {
 
@@ -94,7 +102,8 @@ inline void expectFlatResidentMemory (const ToolResult& run, const juce::String&
 {
     const auto megabytesAfter = [&] (int time)
     {
-        return run.output.fromFirstOccurrenceOf ("after " + what + " " + juce::String (time) + ": ", false, false)
+        return run.output
+            .fromFirstOccurrenceOf ("after " + what + " " + juce::String (time) + ": ", false, false)
             .getDoubleValue();
     };
     const auto first = megabytesAfter (1);
@@ -120,10 +129,35 @@ inline ToolResult runTool (const juce::StringArray& arguments)
     return { static_cast<int> (process.getExitCode()), output };
 }
 
-/** Runs the message loop for a while, so asynchronous updates are delivered. */
+/** Runs the message loop for a while, to keep messages flowing where nothing in particular is
+    waited for. */
 inline void pumpMessages (int milliseconds = 50)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Runs the message loop until nothing waits in it: every message posted so far, and every message
+    those post in turn, has been delivered. */
+inline void deliverMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+/** Runs the message loop until condition() holds, for what the code does later from a timer;
+    returns whether it came to hold. Only a failing test waits out the long limit. */
+template <typename Condition> bool pumpUntil (Condition&& condition)
+{
+    constexpr int pollMs = 2, giveUpMs = 20000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + giveUpMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs);
+    }
+    return true;
 }
 
 } // namespace quillmere::test

@@ -255,7 +255,7 @@ TEST_F (Accessibility, TheUpdateNoticeIsALinkOnlyWhileShown)
     editor = std::make_unique<QuillmereEffectsAudioProcessorEditor> (*processor);
     editor->addToDesktop (0);
     editor->setVisible (true);
-    pumpMessages (100);
+    deliverMessages();
     peer = editor->getPeer();
 
     auto expected = defaultTree;
@@ -434,7 +434,8 @@ TEST_F (Accessibility, LeversAndTheLampToggleAsOneGestureWithoutTakingTheKeyboar
         const HostGestures gestures (*processor);
         element (c.title).grabFocus(); // where a screen reader's cursor would be
         invoke (c.title, c.action);
-        pumpMessages (100);
+        EXPECT_TRUE (pumpUntil ([&] { return gestures.seen() == c.seen; })) << gestures.seen();
+        deliverMessages();
         EXPECT_EQ (valueOf (c.title), before == "On" ? "Off" : "On");
         EXPECT_NE (valueOf ("Tremolo"), valueOf ("Bypass"));
         EXPECT_EQ (gestures.seen(), c.seen);
@@ -491,7 +492,7 @@ TEST_F (Accessibility, TheZonesStepChooseAndSavePresets)
     for (auto* child : window->getChildren())
         if (child->getTitle() == "Save")
             child->getActions().invoke (Action::press);
-    pumpMessages (100);
+    deliverMessages();
     EXPECT_EQ (findAlert ("Save preset"), nullptr);
     EXPECT_EQ (valueOf ("Preset"), "Slow Swell");
     EXPECT_TRUE (presets::getUserPresetFolder (processor->presetManager.getProductName())
@@ -503,7 +504,7 @@ TEST_F (Accessibility, TheZonesStepChooseAndSavePresets)
     ASSERT_TRUE (chooseMenuItem ("Save as..."));
     ASSERT_NE (findAlert ("Save preset"), nullptr);
     findAlert ("Save preset")->exitModalState (0);
-    pumpMessages (50);
+    deliverMessages();
 }
 
 TEST_F (Accessibility, OnlyAKnobTakesTheKeyboardFromAScreenReaderAndOnlyTheArrows)

@@ -179,7 +179,7 @@ protected:
         EditorTest::SetUp();
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pumpMessages (100);
+        deliverMessages();
         peer = editor->getPeer();
         ASSERT_NE (peer, nullptr);
     }
@@ -202,7 +202,7 @@ protected:
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {},
                                 juce::MouseInputSource::defaultPressure,
                                 juce::MouseInputSource::defaultOrientation, time + 10);
-        pumpMessages (20);
+        deliverMessages();
     }
 
     void TearDown() override

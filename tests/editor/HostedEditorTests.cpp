@@ -187,7 +187,8 @@ struct Input
 };
 
 /** The host tool's interact command at 100 %, taking its turn on the shared X server; every step's
-    line of output, in order, and the values at the end. */
+    line of output, in order, and the values at the end. The steps may hold "--until NAME" after a
+    step whose follow-up the tool waits for. */
 struct Interaction
 {
     ToolResult run;
@@ -331,24 +332,30 @@ TEST_F (HostedEditor, KeysReachTheHostAfterAClickOnABlankSpot)
         Input::onBar (helpButton),
         Input::onBar (blankOfHelpCard),
     };
-    juce::StringArray steps;
+    // The lever and the lamp switch both: the plug-in follows one switch with the other from a timer,
+    // and those steps last until the host has seen it.
+    const std::map<juce::String, juce::String> followUps { { clicks[5], "Tremolo" },
+                                                           { clicks[6], "Bypass" } };
+    juce::StringArray steps, arguments;
     for (const auto& click : clicks)
     {
         steps.add (click);
+        arguments.add (click);
+        if (const auto followUp = followUps.find (click); followUp != followUps.end())
+            arguments.addArray ({ "--until", followUp->second });
         steps.addArray (keys);
+        arguments.addArray (keys);
     }
 
-    const Interaction interaction (steps);
+    const Interaction interaction (arguments);
     ASSERT_EQ (interaction.run.exitCode, 0) << interaction.run.output;
     ASSERT_EQ (interaction.steps.size(), steps.size()) << interaction.run.output;
     for (int i = 0; i < steps.size(); ++i)
     {
-        // The lever and the lamp switch both; keys switch nothing.
-        const auto switched = steps[i] == clicks[5] || steps[i] == clicks[6];
-        EXPECT_EQ (interaction.seenIn (i).contains ("Tremolo:")
-                       || interaction.seenIn (i).contains ("Bypass:"),
-                   switched)
-            << interaction.steps[i];
+        // Keys switch nothing.
+        const auto switched = followUps.count (steps[i]) > 0;
+        EXPECT_EQ (interaction.seenIn (i).contains ("Tremolo:"), switched) << interaction.steps[i];
+        EXPECT_EQ (interaction.seenIn (i).contains ("Bypass:"), switched) << interaction.steps[i];
     }
     EXPECT_TRUE (interaction.values.contains ("value Tremolo: On")) << interaction.run.output;
     EXPECT_TRUE (interaction.values.contains ("value Bypass: Off")) << interaction.run.output;

@@ -56,15 +56,13 @@ TEST (FactoryPresets, EighthChopWhileBypassedTurnsTheBypassOff)
 {
     QuillmereEffectsAudioProcessor processor;
     setParameter (processor.parameters, "masterBypass", 1.0f);
-    pumpMessages();
-    ASSERT_EQ (parameterValue (processor.parameters, "tremoloOn"), 0.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return parameterValue (processor.parameters, "tremoloOn") == 0.0f; }));
 
     processor.presetManager.loadFactoryPreset (7);
     EXPECT_EQ (parameterValue (processor.parameters, "masterBypass"), 1.0f) << "the preset itself leaves it";
     EXPECT_EQ (parameterValue (processor.parameters, "tremoloOn"), 1.0f);
 
-    pumpMessages();
-    EXPECT_EQ (parameterValue (processor.parameters, "masterBypass"), 0.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return parameterValue (processor.parameters, "masterBypass") == 0.0f; }));
     EXPECT_EQ (parameterValue (processor.parameters, "tremoloOn"), 1.0f);
 }
 

@@ -127,7 +127,7 @@ TEST_F (HelpPanel, ClosesOutsideTheCardOnTheCrossOrOnEscapeAlone)
         auto& panel = openPanel();
         c.act (panel);
         EXPECT_EQ (panel.isVisible(), ! c.closes);
-        pumpMessages (30);
+        deliverMessages();
         EXPECT_EQ (panel.getParentComponent() == editor.get(), ! c.closes);
         EXPECT_EQ (bar().getTipsPanel(), &panel); // the bar still owns it
     }

@@ -55,7 +55,7 @@ inline void pressButton (juce::AlertWindow& window, const juce::String& text)
         if (button->getButtonText() == text)
         {
             button->triggerClick();
-            pumpMessages (100);
+            deliverMessages();
             return;
         }
     ADD_FAILURE() << "no button " << text;
@@ -82,7 +82,7 @@ inline bool chooseMenuItem (const juce::String& text, bool thenWait = true)
         if (pressIn (*desktop.getComponent (i)))
         {
             if (thenWait)
-                pumpMessages (100);
+                deliverMessages();
             return true;
         }
     return false;
@@ -110,7 +110,7 @@ protected:
         juce::PopupMenu::dismissAllActiveMenus();
         for (auto* window : desktopWindows<juce::AlertWindow>())
             window->exitModalState (0);
-        pumpMessages (50);
+        deliverMessages();
     }
 
     /** A press and release at the same point of the bar. */
@@ -157,7 +157,7 @@ protected:
         juce::PopupMenu::dismissAllActiveMenus();
         for (auto* window : desktopWindows<juce::AlertWindow>())
             window->exitModalState (0);
-        pumpMessages (100);
+        deliverMessages();
         screen.reset();
     }
 

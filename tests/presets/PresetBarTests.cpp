@@ -77,22 +77,20 @@ TEST_F (PresetBarZones, TheEditorGivesItsBarTheVersionTipsHelpAndSize)
 
 using PresetBarName = PresetBarTest;
 
-TEST_F (PresetBarName, ModifiedMarkFollowsTheParametersWithinATimerPeriod)
+TEST_F (PresetBarName, ModifiedMarkFollowsTheParameters)
 {
-    const auto afterATick = [this]
-    {
-        pumpMessages (presets::PresetBar::timerPeriodMs + 60);
-        return bar->nameText();
-    };
+    // The bar looks at the parameters on its timer.
+    const auto comesToShow = [this] (const juce::String& text)
+    { return pumpUntil ([&] { return bar->nameText() == text; }); };
 
-    EXPECT_EQ (afterATick(), "DEFAULT");
+    EXPECT_TRUE (comesToShow ("DEFAULT")) << bar->nameText();
     setParameter (parameters, ParameterIds::tremoloDepth, 61.0f);
-    EXPECT_EQ (afterATick(), "DEFAULT *");
+    EXPECT_TRUE (comesToShow ("DEFAULT *")) << bar->nameText();
     setParameter (parameters, ParameterIds::tremoloDepth, 60.0f);
-    EXPECT_EQ (afterATick(), "DEFAULT");
+    EXPECT_TRUE (comesToShow ("DEFAULT")) << bar->nameText();
 
     manager.clearCurrentPreset();
-    EXPECT_EQ (afterATick(), juce::String::charToString (0x2014));
+    EXPECT_TRUE (comesToShow (juce::String::charToString (0x2014))) << bar->nameText();
 }
 
 TEST_F (PresetBarName, ALongNameStaysInsideTheBox)

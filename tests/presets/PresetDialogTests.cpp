@@ -193,7 +193,7 @@ TEST_F (PresetDialogs, KeysTypedIntoTheNameFieldStayThere)
     bar->showSaveDialog();
     auto* dialog = findAlert ("Save preset");
     ASSERT_NE (dialog, nullptr);
-    pumpMessages (100);
+    deliverMessages();
     auto* field = dialog->getTextEditor ("name");
     field->grabKeyboardFocus();
     ASSERT_TRUE (field->hasKeyboardFocus (false));
@@ -219,7 +219,7 @@ TEST_F (PresetDialogs, KeysTypedIntoTheNameFieldStayThere)
         EXPECT_TRUE (type (key)) << key.getTextDescription();
 
     EXPECT_TRUE (type (juce::KeyPress (juce::KeyPress::returnKey)));
-    pumpMessages (100);
+    deliverMessages();
     EXPECT_TRUE (userFile ("My Slow 2").existsAsFile());
 }
 
@@ -251,7 +251,7 @@ TEST_F (PresetDialogs, DialogsOpenWholeOnScreenOverTheFaceplate)
         editor.setTopLeftPosition (0, 0);
         editor.addToDesktop (0);
         editor.setVisible (true);
-        pumpMessages (100);
+        deliverMessages();
         auto& editorBar = *findAll<presets::PresetBar> (editor).front();
         const auto screenArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
         const auto faceplateCentre =
@@ -271,7 +271,7 @@ TEST_F (PresetDialogs, DialogsOpenWholeOnScreenOverTheFaceplate)
         for (const auto& [title, open] : dialogs)
         {
             open();
-            pumpMessages (50);
+            deliverMessages();
             auto* dialog = findAlert (title);
             ASSERT_NE (dialog, nullptr) << title;
             const auto bounds = dialog->getScreenBounds();
@@ -279,7 +279,7 @@ TEST_F (PresetDialogs, DialogsOpenWholeOnScreenOverTheFaceplate)
             EXPECT_NEAR (bounds.getCentreX(), faceplateCentre.x, 2) << title;
             EXPECT_NEAR (bounds.getCentreY(), faceplateCentre.y, 2) << title;
             dialog->exitModalState (0);
-            pumpMessages (50);
+            deliverMessages();
         }
         processor.editorBeingDeleted (&editor);
     }

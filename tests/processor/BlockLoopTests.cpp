@@ -164,11 +164,12 @@ TEST (LinkedSwitches, TheSwitchChangedLastWinsThroughTheMessageLoop)
                     .join();
             else
                 setParameter (processor.parameters, c.changed, c.value);
-            pumpMessages();
-            other->removeListener (&gestures);
-
             const auto where =
                 juce::String (c.changed) + " -> " + c.other + (onAudioThread ? " (audio thread)" : "");
+            EXPECT_TRUE (pumpUntil ([&] { return gestures.begun > 0; })) << where;
+            deliverMessages();
+            other->removeListener (&gestures);
+
             EXPECT_EQ (parameterValue (processor.parameters, c.changed), c.value) << where;
             EXPECT_EQ (parameterValue (processor.parameters, c.other), c.otherAfter) << where;
             EXPECT_EQ (gestures.begun, 1) << where;

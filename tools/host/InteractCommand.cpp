@@ -3,14 +3,32 @@
 #include "EditorWindow.h"
 #include "HostCommands.h"
 #include "HostSupport.h"
+#include "WindowInput.h"
+
+namespace juce
+{
+// The framework's own turn of its message loop, the one runDispatchLoopUntil repeats, declared as
+// the framework's own sources that call it declare it: handles what is waiting and returns true, or
+// returns false at once when nothing is.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace quillmere::host
 {
 
 namespace
 {
-constexpr int stepSettleMs = 300; // the plug-in's timers and the host's messages run this long after a step
 constexpr int longestText = 256;
+constexpr int pollMs = 10;      // how often the host looks for a child process's end or a follow-up
+constexpr int giveUpMs = 10000; // a follow-up not seen by then is missing; a loop never idle by then is stuck
+
+/** One step: the input, and the parameters whose change the plug-in makes later (from a timer) that
+    the step waits for. */
+struct Step
+{
+    juce::String input;
+    juce::StringArray followUps;
+};
 
 struct InteractOptions
 {
@@ -18,7 +36,7 @@ struct InteractOptions
     int sizePercent = 0;
     std::vector<ParameterSetting> settings;
     juce::File saveState;
-    juce::StringArray steps;
+    std::vector<Step> steps;
 };
 
 juce::Result parseOptions (const juce::StringArray& args, InteractOptions& options)
@@ -29,7 +47,7 @@ juce::Result parseOptions (const juce::StringArray& args, InteractOptions& optio
         const auto& flag = args[i];
         if (! flag.startsWith ("--"))
         {
-            options.steps.add (flag);
+            options.steps.push_back ({ flag, {} });
             continue;
         }
         if (i + 1 >= args.size())
@@ -45,6 +63,8 @@ juce::Result parseOptions (const juce::StringArray& args, InteractOptions& optio
             options.sizePercent = value.getIntValue();
         else if (flag == "--save-state")
             options.saveState = fileFromArgument (value);
+        else if (flag == "--until" && ! options.steps.empty())
+            options.steps.back().followUps.add (value);
         else
             return juce::Result::fail ("unknown option or bad value: " + flag + " " + value);
     }
@@ -61,6 +81,11 @@ public:
         parameter.addListener (this);
     }
     ~ParameterWatch() override { parameter.removeListener (this); }
+
+    juce::String getName() const { return parameter.getName (longestText); }
+
+    /** Whether the host saw a gesture or a change since the last report. */
+    bool sawSomething() const { return gestures > 0 || changes > 0; }
 
     /** "Name: 1 gesture, changed" and the like, or empty if nothing happened; starts afresh. */
     juce::String takeReport()
@@ -81,21 +106,57 @@ private:
     std::atomic<int> gestures { 0 }, changes { 0 };
 };
 
-/** Runs xdotool with the words of a step (no shell), as a user's input reaches the window system. */
-juce::Result sendInput (const juce::String& step)
+using Watches = std::vector<std::unique_ptr<ParameterWatch>>;
+
+ParameterWatch* findWatch (const Watches& watches, const juce::String& name)
 {
-    constexpr int timeoutMs = 10000;
-    juce::StringArray command { "xdotool" };
-    command.addTokens (step, " ", "");
-    command.removeEmptyStrings();
-    juce::ChildProcess xdotool;
-    if (! xdotool.start (command, juce::ChildProcess::wantStdErr))
-        return juce::Result::fail ("cannot run xdotool");
-    while (xdotool.isRunning())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    const auto errors = xdotool.readAllProcessOutput().trim();
-    if (! xdotool.waitForProcessToFinish (timeoutMs) || xdotool.getExitCode() != 0)
-        return juce::Result::fail ("xdotool failed on \"" + step + "\": " + errors);
+    for (const auto& watch : watches)
+        if (watch->getName() == name)
+            return watch.get();
+    return nullptr;
+}
+
+/** Runs the message loop until nothing waits in it: every event the window system has queued for
+    the process, and every message posted while handling them, has been handled. The plug-in's editor
+    runs on this loop, through the run loop the host hands it. False if the loop never empties. */
+bool dispatchUntilIdle()
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + giveUpMs;
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+    return true;
+}
+
+/** Hands the step's input to the window system and returns once the host has seen what it caused:
+    the events it made and all that handling them posted, then each follow-up the step waits for. */
+juce::Result perform (const Step& step, juce::ComponentPeer& window, const Watches& watches)
+{
+    std::vector<std::string> words;
+    for (const auto& word : juce::StringArray::fromTokens (step.input, " ", ""))
+        if (word.isNotEmpty())
+            words.push_back (word.toStdString());
+    const auto failure =
+        native::sendInput (window.getNativeHandle(), words,
+                           [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs); });
+    if (! failure.empty())
+        return juce::Result::fail ("\"" + step.input + "\": " + failure);
+    if (! dispatchUntilIdle())
+        return juce::Result::fail ("the message loop never ran out of messages after \"" + step.input + "\"");
+
+    for (const auto& name : step.followUps)
+    {
+        const auto* watch = findWatch (watches, name);
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + giveUpMs;
+        while (! watch->sawSomething())
+        {
+            if (juce::Time::getMillisecondCounter() > giveUpAt)
+                return juce::Result::fail (name + " did not follow \"" + step.input + "\"");
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (pollMs);
+        }
+        if (! dispatchUntilIdle())
+            return juce::Result::fail ("the message loop never ran out of messages after " + name);
+    }
     return juce::Result::ok();
 }
 } // namespace
@@ -118,21 +179,24 @@ juce::Result interact (const juce::StringArray& args)
     if (auto shown = showEditor (*instance, options.sizePercent, editor, window); shown.failed())
         return shown;
 
-    std::vector<std::unique_ptr<ParameterWatch>> watches;
+    Watches watches;
     for (auto* parameter : automatableParameters (*instance))
         watches.push_back (std::make_unique<ParameterWatch> (*parameter));
+    for (const auto& step : options.steps)
+        for (const auto& name : step.followUps)
+            if (findWatch (watches, name) == nullptr)
+                return juce::Result::fail ("no parameter named " + name);
 
-    for (int i = 0; i < options.steps.size(); ++i)
+    for (size_t i = 0; i < options.steps.size(); ++i)
     {
-        if (auto sent = sendInput (options.steps[i]); sent.failed())
-            return sent;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (stepSettleMs);
+        if (auto performed = perform (options.steps[i], *editor->getPeer(), watches); performed.failed())
+            return performed;
 
         juce::StringArray seen;
         for (auto& watch : watches)
             seen.add (watch->takeReport());
         seen.removeEmptyStrings();
-        std::printf ("step %d (%s): %s\n", i + 1, options.steps[i].toRawUTF8(),
+        std::printf ("step %d (%s): %s\n", static_cast<int> (i + 1), options.steps[i].input.toRawUTF8(),
                      seen.isEmpty() ? "nothing" : seen.joinIntoString ("; ").toRawUTF8());
     }
 
