@@ -2,6 +2,7 @@
 // active path from the dry input through drive, crossover and band gains to the blended output,
 // with its choice of vector width.
 #include "engine/HarmonicTremolo.h"
+#include "engine/CrossoverLanes.h"
 #include "engine/Drive.h"
 #include "engine/Modulator.h"
 #include "engine/WideVectors.h"
@@ -34,7 +35,7 @@ using namespace vectors;
 void HarmonicTremolo::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    wideVectors = processorHasWideVectors();
+    vectorPath = widestVectorPath();
     currentCrossover = 0.0;
     setCrossover (targetCrossover);
 
@@ -85,37 +86,87 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     }
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples,
-                                                               int paddedSamples, float wetStart,
+[[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, float wetStart,
                                                                float wetEnd) noexcept
 {
-    block.driven = drive.isSmoothing() || drive.getTargetValue() > 0.0f;
+    const auto numSamples = block.numSamples, paddedSamples = block.paddedSamples;
+    block.driveMoves = drive.isSmoothing();
+    block.driven = block.driveMoves || drive.getTargetValue() > 0.0f;
     nextValues (depth, block.depth, numSamples, paddedSamples);
     nextValues (drive, block.drive, numSamples, paddedSamples);
+    if (block.driven && ! block.driveMoves && drive.getTargetValue() != restingDriveAmount)
+    {
+        restingDriveAmount = drive.getTargetValue();
+        const auto curves = driveCurvesFor (Float4 {} + restingDriveAmount);
+        restingDriveGain = curves.gain[0];
+        restingDriveBias = curves.bias[0];
+        restingDriveOffset = curves.offset[0];
+        restingDriveNormaliser = curves.normaliser[0];
+    }
 
     // Positive balance lowers the low band, negative balance the high band.
-    const auto lowTrim = [] (float balanceNow)
-    { return 1.0f - std::max (balanceNow, 0.0f) * balanceTrimRange; };
-    const auto highTrim = [] (float balanceNow)
-    { return 1.0f - std::max (-balanceNow, 0.0f) * balanceTrimRange; };
-    if (balance.isSmoothing())
+    float balanceNow[maxSubBlockSize];
+    nextValues (balance, balanceNow, numSamples, paddedSamples);
+    for (int i = 0; i < paddedSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto balanceNow = balance.getNextValue();
-            block.lowTrim[i] = lowTrim (balanceNow);
-            block.highTrim[i] = highTrim (balanceNow);
-        }
-    }
-    else
-    {
-        std::fill (block.lowTrim, block.lowTrim + numSamples, lowTrim (balance.getTargetValue()));
-        std::fill (block.highTrim, block.highTrim + numSamples, highTrim (balance.getTargetValue()));
+        block.lowTrim[i] = 1.0f - std::max (balanceNow[i], 0.0f) * balanceTrimRange;
+        block.highTrim[i] = 1.0f - std::max (-balanceNow[i], 0.0f) * balanceTrimRange;
     }
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int i = 0; i < paddedSamples; ++i)
         block.mix[i] =
             static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
+}
+
+[[gnu::always_inline]] inline void HarmonicTremolo::computeBands (SubBlock& block) noexcept
+{
+    // The crossover's sample loop is one chain of dependent steps, every sample waiting on the one
+    // before, which leaves most of the processor idle: the gains, which do not wait on it, are
+    // computed beside it chunk by chunk.
+    CrossoverLanes crossover (sections);
+    for (int start = 0; start < block.paddedSamples; start += chunkSize)
+    {
+        computeGains (block, start);
+        for (int i = start; i < start + chunkSize; ++i)
+        {
+            const auto x = block.input[i];
+            if (i < block.numSamples)
+                block.bands[i] = crossover.split (__builtin_shufflevector (x, x, 0, 1, 0, 1));
+        }
+    }
+    crossover.store (sections, block.numChannels);
+    std::fill (block.bands + block.numSamples, block.bands + block.paddedSamples, Double4 {});
+}
+
+[[gnu::always_inline]] inline void HarmonicTremolo::mixBands (SubBlock& block,
+                                                              float* const* channels) noexcept
+{
+    // Four samples at a time: their bands transposed into one vector per band and channel.
+    constexpr int samplesPerStep = 4;
+    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+    {
+        auto low0 = block.bands[i], low1 = block.bands[i + 1], high0 = block.bands[i + 2],
+             high1 = block.bands[i + 3];
+        transpose (low0, low1, high0, high1);
+        const Double4 lows[] { low0, low1 }, highs[] { high0, high1 };
+        const auto widened = [i] (const float* values)
+        { return __builtin_convertvector(loadLanes<Float4> (values + i), Double4); };
+        const auto lowTrim = widened (block.lowTrim), highTrim = widened (block.highTrim);
+        const auto mix = loadLanes<Float4> (block.mix + i);
+        for (int ch = 0; ch < block.numChannels; ++ch)
+        {
+            const auto oscillator = std::min (ch, block.numOscillators - 1);
+            const auto lowGain = widened (block.curves[oscillator]);
+            const auto highGain = widened (block.curves[maxChannels + oscillator]);
+            const auto wet = __builtin_convertvector(
+                lows[ch] * lowGain * lowTrim + highs[ch] * highGain * highTrim, Float4);
+            auto* dry = block.dry[ch] + i;
+            storeLanes (dry, (wet - loadLanes<Float4> (dry)) * mix + loadLanes<Float4> (dry));
+        }
+    }
+
+    for (int ch = 0; ch < block.numChannels; ++ch)
+        std::copy (block.dry[ch], block.dry[ch] + block.numSamples, channels[ch]);
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::runActive (float* const* channels, int numChannels,
@@ -123,40 +174,28 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
                                                                float wetEnd) noexcept
 {
     // A mono call runs channel 1 on silence and keeps nothing of it.
-    const auto paddedSamples = (numSamples + groupSize - 1) / groupSize * groupSize;
     SubBlock block;
+    block.numChannels = numChannels;
+    block.numSamples = numSamples;
+    block.paddedSamples = (numSamples + chunkSize - 1) / chunkSize * chunkSize;
+    block.numOscillators = numChannels > 1 && stereo > 0.0f ? 2 : 1;
     for (int ch = 0; ch < maxChannels; ++ch)
     {
         const auto copied = ch < numChannels ? numSamples : 0;
-        if (copied > 0)
-            std::copy (channels[ch], channels[ch] + copied, block.dry[ch]);
-        std::fill (block.dry[ch] + copied, block.dry[ch] + paddedSamples, 0.0f);
+        std::copy (channels[ch], channels[ch] + copied, block.dry[ch]);
+        std::fill (block.dry[ch] + copied, block.dry[ch] + block.paddedSamples, 0.0f);
     }
 
-    stepRamps (block, numSamples, paddedSamples, wetStart, wetEnd);
-    computeBandGains (block, numChannels, paddedSamples);
-    computeInput (block, paddedSamples);
-
-    CrossoverStates states;
-    states.load (sections);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        DoublePair low, high;
-        states.split (sections, block.input[i], low, high);
-        const auto lowTrim = static_cast<double> (block.lowTrim[i]);
-        const auto highTrim = static_cast<double> (block.highTrim[i]);
-        const auto wet = block.lowGain[i] * low * lowTrim + block.highGain[i] * high * highTrim;
-        block.wet[0][i] = static_cast<float> (wet[0]);
-        block.wet[1][i] = static_cast<float> (wet[1]);
-    }
-    states.store (sections, numChannels);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto dry = block.dry[ch][i];
-            channels[ch][i] = (block.wet[ch][i] - dry) * block.mix[i] + dry;
-        }
+    // Stage by stage over the whole sub-block: within a stage every chunk is independent of the
+    // others, so the processor overlaps them instead of waiting on one chain of dependent steps at
+    // a time.
+    stepRamps (block, wetStart, wetEnd);
+    computeOscillator (block);
+    computeHalfWaves (block);
+    computeExponents (block);
+    computeInput (block);
+    computeBands (block);
+    mixBands (block, channels);
 }
 
 void HarmonicTremolo::process (float* const* channels, int numChannels, int numSamples, float wetStart,
@@ -183,24 +222,39 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
 
     statesCleared = false;
     glideCrossover (numSamples);
-    if (wideVectors)
-        runActiveWide (channels, numChannels, numSamples, wetStart, wetEnd);
-    else
-        runActiveBaseline (channels, numChannels, numSamples, wetStart, wetEnd);
+    switch (vectorPath)
+    {
+        case VectorPath::avx512:
+            runActiveAvx512 (channels, numChannels, numSamples, wetStart, wetEnd);
+            break;
+        case VectorPath::avx2:
+            runActiveAvx2 (channels, numChannels, numSamples, wetStart, wetEnd);
+            break;
+        case VectorPath::baseline:
+            runActiveBaseline (channels, numChannels, numSamples, wetStart, wetEnd);
+            break;
+    }
     advanceOscillator (numSamples);
 }
 
+// Every helper of the active path is inlined into these, so all of it is compiled for each width.
+// Where the wider vectors do not exist (every processor but x86-64), prepare never chooses them.
 void HarmonicTremolo::runActiveBaseline (float* const* channels, int numChannels, int numSamples,
                                          float wetStart, float wetEnd) noexcept
 {
     runActive (channels, numChannels, numSamples, wetStart, wetEnd);
 }
 
-// Every helper of the active path is inlined here, so all of it is compiled for the wider vectors.
-// Where there are none (every processor but x86-64), prepare never chooses this path.
-QUILLMERE_WIDE_VECTORS_TARGET void HarmonicTremolo::runActiveWide (float* const* channels, int numChannels,
-                                                                   int numSamples, float wetStart,
-                                                                   float wetEnd) noexcept
+QUILLMERE_AVX2_TARGET void HarmonicTremolo::runActiveAvx2 (float* const* channels, int numChannels,
+                                                           int numSamples, float wetStart,
+                                                           float wetEnd) noexcept
+{
+    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
+}
+
+QUILLMERE_AVX512_TARGET void HarmonicTremolo::runActiveAvx512 (float* const* channels, int numChannels,
+                                                               int numSamples, float wetStart,
+                                                               float wetEnd) noexcept
 {
     runActive (channels, numChannels, numSamples, wetStart, wetEnd);
 }
