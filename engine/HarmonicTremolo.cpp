@@ -127,41 +127,38 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     for (int start = 0; start < block.paddedSamples; start += chunkSize)
     {
         computeGains (block, start);
-        for (int i = start; i < start + chunkSize; ++i)
+        for (int i = start; i < std::min (start + chunkSize, block.numSamples); ++i)
         {
             const auto x = block.input[i];
-            if (i < block.numSamples)
-                block.bands[i] = crossover.split (__builtin_shufflevector (x, x, 0, 1, 0, 1));
+            const auto bands = crossover.split (__builtin_shufflevector (x, x, 0, 1, 0, 1));
+            for (int curve = 0; curve < numCurves; ++curve)
+                block.bands[curve][i] = bands[curve];
         }
     }
     crossover.store (sections, block.numChannels);
-    std::fill (block.bands + block.numSamples, block.bands + block.paddedSamples, Double4 {});
+    for (auto& band : block.bands)
+        std::fill (band + block.numSamples, band + block.paddedSamples, 0.0);
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::mixBands (SubBlock& block,
                                                               float* const* channels) noexcept
 {
-    // Four samples at a time: their bands transposed into one vector per band and channel.
-    constexpr int samplesPerStep = 4;
-    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+    for (int start = 0; start < block.paddedSamples; start += chunkSize)
     {
-        auto low0 = block.bands[i], low1 = block.bands[i + 1], high0 = block.bands[i + 2],
-             high1 = block.bands[i + 3];
-        transpose (low0, low1, high0, high1);
-        const Double4 lows[] { low0, low1 }, highs[] { high0, high1 };
-        const auto widened = [i] (const float* values)
-        { return __builtin_convertvector(loadLanes<Float4> (values + i), Double4); };
+        const auto widened = [start] (const float* values)
+        { return __builtin_convertvector(loadLanes<Float8> (values + start), Double8); };
         const auto lowTrim = widened (block.lowTrim), highTrim = widened (block.highTrim);
-        const auto mix = loadLanes<Float4> (block.mix + i);
+        const auto mix = loadLanes<Float8> (block.mix + start);
         for (int ch = 0; ch < block.numChannels; ++ch)
         {
             const auto oscillator = std::min (ch, block.numOscillators - 1);
-            const auto lowGain = widened (block.curves[oscillator]);
-            const auto highGain = widened (block.curves[maxChannels + oscillator]);
-            const auto wet = __builtin_convertvector(
-                lows[ch] * lowGain * lowTrim + highs[ch] * highGain * highTrim, Float4);
-            auto* dry = block.dry[ch] + i;
-            storeLanes (dry, (wet - loadLanes<Float4> (dry)) * mix + loadLanes<Float4> (dry));
+            const auto low =
+                loadLanes<Double8> (block.bands[ch] + start) * widened (block.curves[oscillator]) * lowTrim;
+            const auto high = loadLanes<Double8> (block.bands[maxChannels + ch] + start)
+                              * widened (block.curves[maxChannels + oscillator]) * highTrim;
+            const auto wet = __builtin_convertvector(low + high, Float8);
+            auto* dry = block.dry[ch] + start;
+            storeLanes (dry, (wet - loadLanes<Float8> (dry)) * mix + loadLanes<Float8> (dry));
         }
     }
 

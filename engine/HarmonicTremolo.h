@@ -117,9 +117,8 @@ private:
         /** The crossover's input, dry or driven, channel 0 and channel 1 of each sample. */
         alignas (64) DoublePair input[maxSubBlockSize];
 
-        /** The crossover's output, the bands of each sample in its lanes {low band of channel 0, of
-            channel 1, high band of channel 0, of channel 1}. */
-        alignas (64) Double4 bands[maxSubBlockSize];
+        /** The crossover's output, band by band and channel by channel as the curves. */
+        alignas (64) double bands[numCurves][maxSubBlockSize];
     };
 
     static DriveCurves driveCurvesFor (Float4 amounts) noexcept;
