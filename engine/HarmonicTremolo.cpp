@@ -90,6 +90,8 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
                                                                float wetEnd) noexcept
 {
     const auto numSamples = block.numSamples, paddedSamples = block.paddedSamples;
+    block.modulated = depth.isSmoothing() || depth.getTargetValue() != 0.0f;
+    block.trimmed = balance.isSmoothing() || balance.getTargetValue() != 0.0f;
     block.driveMoves = drive.isSmoothing();
     block.driven = block.driveMoves || drive.getTargetValue() > 0.0f;
     nextValues (depth, block.depth, numSamples, paddedSamples);
@@ -126,7 +128,8 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     CrossoverLanes crossover (sections);
     for (int start = 0; start < block.paddedSamples; start += chunkSize)
     {
-        computeGains (block, start);
+        if (block.modulated)
+            computeGains (block, start);
         for (int i = start; i < std::min (start + chunkSize, block.numSamples); ++i)
         {
             const auto x = block.input[i];
@@ -151,11 +154,20 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         const auto mix = loadLanes<Float8> (block.mix + start);
         for (int ch = 0; ch < block.numChannels; ++ch)
         {
+            // A gain or a trim of exactly 1 changes nothing: without depth or balance it is skipped.
             const auto oscillator = std::min (ch, block.numOscillators - 1);
-            const auto low =
-                loadLanes<Double8> (block.bands[ch] + start) * widened (block.curves[oscillator]) * lowTrim;
-            const auto high = loadLanes<Double8> (block.bands[maxChannels + ch] + start)
-                              * widened (block.curves[maxChannels + oscillator]) * highTrim;
+            auto low = loadLanes<Double8> (block.bands[ch] + start);
+            auto high = loadLanes<Double8> (block.bands[maxChannels + ch] + start);
+            if (block.modulated)
+            {
+                low *= widened (block.curves[oscillator]);
+                high *= widened (block.curves[maxChannels + oscillator]);
+            }
+            if (block.trimmed)
+            {
+                low *= lowTrim;
+                high *= highTrim;
+            }
             const auto wet = __builtin_convertvector(low + high, Float8);
             auto* dry = block.dry[ch] + start;
             storeLanes (dry, (wet - loadLanes<Float8> (dry)) * mix + loadLanes<Float8> (dry));
@@ -187,9 +199,12 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     // others, so the processor overlaps them instead of waiting on one chain of dependent steps at
     // a time.
     stepRamps (block, wetStart, wetEnd);
-    computeOscillator (block);
-    computeHalfWaves (block);
-    computeExponents (block);
+    if (block.modulated)
+    {
+        computeOscillator (block);
+        computeHalfWaves (block);
+        computeExponents (block);
+    }
     computeInput (block);
     computeBands (block);
     mixBands (block, channels);

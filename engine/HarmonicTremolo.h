@@ -100,6 +100,8 @@ private:
     {
         int numChannels = 0, numSamples = 0, paddedSamples = 0;
         int numOscillators = 1; // 2 when channel 1 has an oscillator value of its own (stereo lag)
+        bool modulated = false; // the depth ramp moves or rests away from 0
+        bool trimmed = false;   // the balance ramp moves or rests away from 0
         bool driveMoves = false;
         bool driven = false; // the drive ramp moves or rests above 0
 

@@ -26,7 +26,9 @@ inline constexpr float twoOverPi = 0.63661975f;
 
 /** The shape control's waveform for eight values v of the sine: sine to triangle over the first half
     of the control (0 to 0.5), triangle to soft square over the second. The triangle and the square
-    are independent chains of steps, which the processor runs side by side. */
+    are independent chains of steps, which the processor runs side by side. (At the end of the
+    control the square alone would now and then differ from the blend by a unit in the last place,
+    so the triangle is computed there too.) */
 [[gnu::always_inline]] inline Float8 shaped (Float8 v, float toTriangle, float toSquare) noexcept
 {
     // The sine's values lie within [-1, 1], as the arcsine needs.

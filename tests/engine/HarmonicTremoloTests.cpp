@@ -336,7 +336,9 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
 
         std::mt19937 random (static_cast<unsigned> (rate) + static_cast<unsigned> (channels));
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        // Settings at the ends of their ranges (at 0 the engine skips stages) come up often.
         const auto maybeZero = [&] { return unit (random) < 0.3f ? 0.0f : unit (random); };
+        const auto maybeEnd = [&] { return unit (random) < 0.2f ? 1.0f : maybeZero(); };
 
         std::vector<float> left (HarmonicTremolo::maxSubBlockSize), right (left.size());
         auto expectedLeft = left, expectedRight = right;
@@ -349,8 +351,8 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
             if (done >= nextChange)
             {
                 // Everything the processor writes between host blocks, on every engine alike.
-                const auto depth = unit (random), balance = 2.0f * unit (random) - 1.0f, drive = maybeZero();
-                const auto shape = maybeZero(), stereo = maybeZero();
+                const auto depth = maybeZero(), balance = maybeZero() * (unit (random) < 0.5f ? 1.0f : -1.0f);
+                const auto drive = maybeZero(), shape = maybeEnd(), stereo = maybeZero();
                 const auto crossover = 200.0 + 1800.0 * unit (random);
                 const auto increment = (0.5 + 39.5 * unit (random)) / rate;
                 const auto lockPhase = unit (random) < 0.2f;
