@@ -91,23 +91,6 @@ template <typename Engine> void runEngine (benchmark::State& state, Settings set
     }
 }
 
-void splitBlockBaseline (quillmere::CrossoverLanes& crossover, float* left, float* right) noexcept
-{
-    splitBlock (crossover, left, right);
-}
-
-QUILLMERE_AVX2_TARGET void splitBlockAvx2 (quillmere::CrossoverLanes& crossover, float* left,
-                                           float* right) noexcept
-{
-    splitBlock (crossover, left, right);
-}
-
-QUILLMERE_AVX512_TARGET void splitBlockAvx512 (quillmere::CrossoverLanes& crossover, float* left,
-                                               float* right) noexcept
-{
-    splitBlock (crossover, left, right);
-}
-
 /** The floor: the crossover's four sections for both channels, as the engine runs them (with the
     engine's vector width). */
 void crossoverSectionsAlone (benchmark::State& state)
@@ -115,15 +98,13 @@ void crossoverSectionsAlone (benchmark::State& state)
     HarmonicTremolo engine;
     engine.prepare (sampleRate);
     quillmere::CrossoverLanes crossover (engine.sections);
-    using quillmere::VectorPath;
-    const auto split = engine.vectorPath == VectorPath::avx512 ? splitBlockAvx512
-                       : engine.vectorPath == VectorPath::avx2 ? splitBlockAvx2
-                                                               : splitBlockBaseline;
     auto buffer = noise();
+    auto *left = buffer.getWritePointer (0), *right = buffer.getWritePointer (1);
     const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        split (crossover, buffer.getWritePointer (0), buffer.getWritePointer (1));
+        quillmere::runCompiledFor (engine.vectorPath,
+                                   [&]() QUILLMERE_INLINE_LAMBDA { splitBlock (crossover, left, right); });
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);

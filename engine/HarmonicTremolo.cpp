@@ -30,6 +30,17 @@ using namespace vectors;
     if (numSamples > 0)
         std::fill (values + numSamples, values + paddedSamples, values[numSamples - 1]);
 }
+
+/** count samples from one array to another: a whole sub-block chunk by chunk in vectors, where a
+    copy of any size would call the library. */
+[[gnu::always_inline]] inline void copySamples (const float* from, int count, float* to) noexcept
+{
+    if (count == HarmonicTremolo::maxSubBlockSize)
+        for (int start = 0; start < count; start += chunkSize)
+            storeLanes (to + start, loadLanes<Float8> (from + start));
+    else
+        std::copy (from, from + count, to);
+}
 } // namespace
 
 void HarmonicTremolo::prepare (double newSampleRate) noexcept
@@ -94,8 +105,13 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     block.trimmed = balance.isSmoothing() || balance.getTargetValue() != 0.0f;
     block.driveMoves = drive.isSmoothing();
     block.driven = block.driveMoves || drive.getTargetValue() > 0.0f;
-    nextValues (depth, block.depth, numSamples, paddedSamples);
-    nextValues (drive, block.drive, numSamples, paddedSamples);
+
+    // A ramp that rests where its stage changes nothing (depth 0, drive 0, balance 0) has no values
+    // to step.
+    if (block.modulated)
+        nextValues (depth, block.depth, numSamples, paddedSamples);
+    if (block.driven)
+        nextValues (drive, block.drive, numSamples, paddedSamples);
     if (block.driven && ! block.driveMoves && drive.getTargetValue() != restingDriveAmount)
     {
         restingDriveAmount = drive.getTargetValue();
@@ -107,17 +123,24 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     }
 
     // Positive balance lowers the low band, negative balance the high band.
-    float balanceNow[maxSubBlockSize];
-    nextValues (balance, balanceNow, numSamples, paddedSamples);
-    for (int i = 0; i < paddedSamples; ++i)
+    if (block.trimmed)
     {
-        block.lowTrim[i] = 1.0f - std::max (balanceNow[i], 0.0f) * balanceTrimRange;
-        block.highTrim[i] = 1.0f - std::max (-balanceNow[i], 0.0f) * balanceTrimRange;
+        float balanceNow[maxSubBlockSize];
+        nextValues (balance, balanceNow, numSamples, paddedSamples);
+        for (int i = 0; i < paddedSamples; ++i)
+        {
+            block.lowTrim[i] = 1.0f - std::max (balanceNow[i], 0.0f) * balanceTrimRange;
+            block.highTrim[i] = 1.0f - std::max (-balanceNow[i], 0.0f) * balanceTrimRange;
+        }
     }
 
-    for (int i = 0; i < paddedSamples; ++i)
-        block.mix[i] =
-            static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
+    // A resting wet amount is the same number at every sample (its step is exactly 0).
+    if (wetStart == wetEnd)
+        std::fill (block.mix, block.mix + paddedSamples, wetStart);
+    else
+        for (int i = 0; i < paddedSamples; ++i)
+            block.mix[i] =
+                static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::computeBands (SubBlock& block) noexcept
@@ -175,7 +198,7 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     }
 
     for (int ch = 0; ch < block.numChannels; ++ch)
-        std::copy (block.dry[ch], block.dry[ch] + block.numSamples, channels[ch]);
+        copySamples (block.dry[ch], block.numSamples, channels[ch]);
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::runActive (float* const* channels, int numChannels,
@@ -191,7 +214,7 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     for (int ch = 0; ch < maxChannels; ++ch)
     {
         const auto copied = ch < numChannels ? numSamples : 0;
-        std::copy (channels[ch], channels[ch] + copied, block.dry[ch]);
+        copySamples (channels[ch], copied, block.dry[ch]);
         std::fill (block.dry[ch] + copied, block.dry[ch] + block.paddedSamples, 0.0f);
     }
 
@@ -234,41 +257,9 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
 
     statesCleared = false;
     glideCrossover (numSamples);
-    switch (vectorPath)
-    {
-        case VectorPath::avx512:
-            runActiveAvx512 (channels, numChannels, numSamples, wetStart, wetEnd);
-            break;
-        case VectorPath::avx2:
-            runActiveAvx2 (channels, numChannels, numSamples, wetStart, wetEnd);
-            break;
-        case VectorPath::baseline:
-            runActiveBaseline (channels, numChannels, numSamples, wetStart, wetEnd);
-            break;
-    }
+    runCompiledFor (vectorPath, [&]() QUILLMERE_INLINE_LAMBDA
+                    { runActive (channels, numChannels, numSamples, wetStart, wetEnd); });
     advanceOscillator (numSamples);
-}
-
-// Every helper of the active path is inlined into these, so all of it is compiled for each width.
-// Where the wider vectors do not exist (every processor but x86-64), prepare never chooses them.
-void HarmonicTremolo::runActiveBaseline (float* const* channels, int numChannels, int numSamples,
-                                         float wetStart, float wetEnd) noexcept
-{
-    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
-}
-
-QUILLMERE_AVX2_TARGET void HarmonicTremolo::runActiveAvx2 (float* const* channels, int numChannels,
-                                                           int numSamples, float wetStart,
-                                                           float wetEnd) noexcept
-{
-    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
-}
-
-QUILLMERE_AVX512_TARGET void HarmonicTremolo::runActiveAvx512 (float* const* channels, int numChannels,
-                                                               int numSamples, float wetStart,
-                                                               float wetEnd) noexcept
-{
-    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
 }
 
 } // namespace quillmere

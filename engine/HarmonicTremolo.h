@@ -125,17 +125,11 @@ private:
 
     static DriveCurves driveCurvesFor (Float4 amounts) noexcept;
 
-    /** An active sub-block from the dry input to the blended output; compiled for the baseline of
-        the processor family (SSE2 on x86-64, NEON on aarch64) and, on x86-64, once more for AVX2
-        and for AVX-512, with the same arithmetic. */
+    /** An active sub-block from the dry input to the blended output. Inline, with every helper of
+        its stages, so that it is compiled for each vector path (runCompiledFor), with the same
+        arithmetic. */
     void runActive (float* const* channels, int numChannels, int numSamples, float wetStart,
                     float wetEnd) noexcept;
-    void runActiveBaseline (float* const* channels, int numChannels, int numSamples, float wetStart,
-                            float wetEnd) noexcept;
-    void runActiveAvx2 (float* const* channels, int numChannels, int numSamples, float wetStart,
-                        float wetEnd) noexcept;
-    void runActiveAvx512 (float* const* channels, int numChannels, int numSamples, float wetStart,
-                          float wetEnd) noexcept;
 
     void advanceOscillator (int numSamples) noexcept;
 

@@ -2,8 +2,10 @@
 // written with the compiler's generic vectors (GCC and Clang), so that one source becomes SSE2,
 // AVX2 or NEON code. Each is a fixed sequence of IEEE additions, multiplications, divisions and
 // square roots with no library call and no fused multiply-add, so that every processor computes
-// the same bits. They are accurate to about 1e-14, so that after rounding to 32 bits they come
-// out as the correctly rounded values.
+// the same bits. Each is only as long as its use needs: the sine, whose 32-bit values feed the
+// arcsine where it is steepest, to 1e-13, so that it rounds to 32 bits as the true sine does; the
+// others to 1e-11 or better, far below the 32-bit steps of the gains and shapes they make, and far
+// below what a 24-bit sample can hold where they drive 64-bit samples (the drive's tanh).
 #pragma once
 
 #include <array>
@@ -169,8 +171,8 @@ constexpr std::array<double, count> economised (const std::array<double, seriesC
     return result;
 }
 
-/** asin (x) / x in powers of x^2 for |x| <= 1/2, within 4e-15 of it: the Taylor series, whose
-    coefficients are (2k)! / (4^k (k!)^2 (2k + 1)), to x^59, economised to eleven terms. */
+/** asin (x) / x in powers of x^2 for |x| <= 1/2, within 3e-11 of it: the Taylor series, whose
+    coefficients are (2k)! / (4^k (k!)^2 (2k + 1)), to x^59, economised to eight terms. */
 inline constexpr auto arcsineSeries = []
 {
     std::array<double, 30> taylor {};
@@ -181,34 +183,34 @@ inline constexpr auto arcsineSeries = []
         central *= static_cast<double> (2 * k + 1) / static_cast<double> (2 * k + 2);
     }
     constexpr double largestSquare = 0.25;
-    return economised<11> (taylor, 0.0, largestSquare);
+    return economised<8> (taylor, 0.0, largestSquare);
 }();
 
-/** sin x / x in powers of x^2 on the quarter cycle around zero (|x| <= pi/2), within 1e-15 of it:
-    the Taylor series to x^27, economised to eight terms. */
+/** sin x / x in powers of x^2 on the quarter cycle around zero (|x| <= pi/2), within 1e-13 of it:
+    the Taylor series to x^27, economised to seven terms. */
 inline constexpr auto sineSeries = []
 {
     std::array<double, 14> taylor {};
     for (size_t k = 0; k < taylor.size(); ++k)
         taylor[k] = (k % 2 == 0 ? 1.0 : -1.0) / factorial (static_cast<int> (2 * k + 1));
     constexpr double largestSquare = 0.25 * twoPi * 0.25 * twoPi;
-    return economised<8> (taylor, 0.0, largestSquare);
+    return economised<7> (taylor, 0.0, largestSquare);
 }();
 
 /** 2 atanh (s) / (s ln 2) in powers of s^2, which gives log2 m for s = (m - 1) / (m + 1), within
-    1e-15 of it for mantissas in [sqrt 1/2, sqrt 2], where s^2 <= 0.0295: the series to s^39,
-    economised to seven terms. */
+    2e-12 of it for mantissas in [sqrt 1/2, sqrt 2], where s^2 <= 0.0295: the series to s^39,
+    economised to five terms. */
 inline constexpr auto log2Series = []
 {
     std::array<double, 20> taylor {};
     for (size_t k = 0; k < taylor.size(); ++k)
         taylor[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
     constexpr double largestSquare = 0.0295;
-    return economised<7> (taylor, 0.0, largestSquare);
+    return economised<5> (taylor, 0.0, largestSquare);
 }();
 
-/** 2^r = e^(r ln 2) for |r| <= 1/2, within 1e-15 of it: the Taylor series to r^19, economised to
-    eleven terms. */
+/** 2^r = e^(r ln 2) for |r| <= 1/2, within 1.1e-12 of it: the Taylor series to r^19, economised
+    to nine terms. */
 inline constexpr auto exp2Series = []
 {
     std::array<double, 20> taylor {};
@@ -218,7 +220,7 @@ inline constexpr auto exp2Series = []
         taylor[k] = power / factorial (static_cast<int> (k));
         power *= ln2;
     }
-    return economised<11> (taylor, -0.5, 0.5);
+    return economised<9> (taylor, -0.5, 0.5);
 }();
 
 /** The polynomial with the given coefficients (lowest power first) at x, by Estrin's scheme:

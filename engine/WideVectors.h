@@ -1,4 +1,4 @@
-// The engine's one dependence on the processor it runs on. On x86-64 the active path is compiled
+// The engine's one dependence on the processor it runs on. On x86-64 the sample loops are compiled
 // twice more, for AVX2 (256-bit vectors) and for AVX-512 (512-bit vectors, which hold a whole chunk
 // of eight 64-bit lanes), and prepare chooses the widest the processor has; every other processor,
 // aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline. Fused
@@ -13,6 +13,10 @@
 #define QUILLMERE_AVX2_TARGET
 #define QUILLMERE_AVX512_TARGET
 #endif
+
+// Marks a lambda to be compiled into whatever calls it: the bodies given to runCompiledFor, and the
+// lambdas they call.
+#define QUILLMERE_INLINE_LAMBDA __attribute__ ((always_inline))
 
 namespace quillmere
 {
@@ -30,5 +34,42 @@ VectorPath widestVectorPath() noexcept;
 
 /** Whether this processor runs path. */
 bool processorRuns (VectorPath path) noexcept;
+
+namespace detail
+{
+template <typename Body> [[gnu::noinline]] void runBaseline (Body& body) noexcept
+{
+    body();
+}
+
+template <typename Body> [[gnu::noinline]] QUILLMERE_AVX2_TARGET void runAvx2 (Body& body) noexcept
+{
+    body();
+}
+
+template <typename Body> [[gnu::noinline]] QUILLMERE_AVX512_TARGET void runAvx512 (Body& body) noexcept
+{
+    body();
+}
+} // namespace detail
+
+/** Runs body compiled for path. body is a lambda marked QUILLMERE_INLINE_LAMBDA, so that it, and
+    every inline function and lambda so marked that it calls, becomes code of that path. Where the
+    wider paths do not exist (every processor but x86-64) they are the baseline. */
+template <typename Body> void runCompiledFor (VectorPath path, Body&& body) noexcept
+{
+    switch (path)
+    {
+        case VectorPath::avx512:
+            detail::runAvx512 (body);
+            break;
+        case VectorPath::avx2:
+            detail::runAvx2 (body);
+            break;
+        case VectorPath::baseline:
+            detail::runBaseline (body);
+            break;
+    }
+}
 
 } // namespace quillmere
