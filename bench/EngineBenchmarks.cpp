@@ -1,16 +1,21 @@
 // Cost per stereo sample frame at 48 kHz in blocks of 512: the engine and the plain reference
 // side by side at typical settings, the engine's idle path, its crossover sections alone (the
-// floor), and the processor's whole block loop.
+// floor), and the processor's whole block loop; at the end, the ratios the engine is held to.
 #include <benchmark/benchmark.h>
 
+#include <iomanip>
+#include <map>
+
+#include "engine/CrossoverLanes.h"
+#include "engine/WideVectors.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
 #include "tests/engine/ReferenceTremolo.h"
 
 namespace
 {
-using quillmere::DoublePair;
 using quillmere::HarmonicTremolo;
+using quillmere::vectors::Double4;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -19,8 +24,13 @@ constexpr int channels = 2;
 struct Settings
 {
     float depth = 0.6f, shape = 0.0f, stereo = 0.0f, drive = 0.0f;
-    float wet = 1.0f;
+    bool on = true;
 };
+
+const Settings defaults;
+const Settings heavy { 0.6f, 0.85f, 1.0f, 0.5f };
+const Settings fullDrive { 0.6f, 0.0f, 0.0f, 1.0f };
+const Settings idle { 0.6f, 0.0f, 0.0f, 0.0f, false };
 
 juce::AudioBuffer<float> noise()
 {
@@ -53,6 +63,7 @@ template <typename Engine> void runEngine (benchmark::State& state, Settings set
     engine.drive.setCurrentAndTargetValue (settings.drive);
     engine.shape = settings.shape;
     engine.stereo = settings.stereo;
+    const auto wet = settings.on ? 1.0f : 0.0f;
 
     auto buffer = noise();
     const juce::ScopedNoDenormals noDenormals;
@@ -61,41 +72,59 @@ template <typename Engine> void runEngine (benchmark::State& state, Settings set
         for (int start = 0; start < blockSize; start += HarmonicTremolo::maxSubBlockSize)
         {
             float* pointers[] { buffer.getWritePointer (0, start), buffer.getWritePointer (1, start) };
-            engine.process (pointers, channels, HarmonicTremolo::maxSubBlockSize, settings.wet, settings.wet);
+            engine.process (pointers, channels, HarmonicTremolo::maxSubBlockSize, wet, wet);
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);
 }
 
-/** The floor: the crossover's four sections for both channels, as the engine runs them. */
+/** One block through the crossover's four sections for both channels, band sums to the output. */
+[[gnu::always_inline]] inline void splitBlock (quillmere::CrossoverLanes& crossover, float* left,
+                                               float* right) noexcept
+{
+    for (int i = 0; i < blockSize; ++i)
+    {
+        const auto bands = crossover.split (Double4 { left[i], right[i], left[i], right[i] });
+        left[i] = static_cast<float> (bands[0] + bands[2]);
+        right[i] = static_cast<float> (bands[1] + bands[3]);
+    }
+}
+
+/** The floor: the crossover's four sections for both channels, as the engine runs them (with the
+    engine's vector width). */
 void crossoverSectionsAlone (benchmark::State& state)
 {
     HarmonicTremolo engine;
     engine.prepare (sampleRate);
-    quillmere::CrossoverStates states {};
+    quillmere::CrossoverLanes crossover (engine.sections);
     auto buffer = noise();
+    auto *left = buffer.getWritePointer (0), *right = buffer.getWritePointer (1);
     const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        auto* left = buffer.getWritePointer (0);
-        auto* right = buffer.getWritePointer (1);
-        for (int i = 0; i < blockSize; ++i)
-        {
-            DoublePair low, high;
-            states.split (engine.sections, DoublePair { left[i], right[i] }, low, high);
-            const auto sum = low + high;
-            left[i] = static_cast<float> (sum[0]);
-            right[i] = static_cast<float> (sum[1]);
-        }
+        quillmere::runCompiledFor (engine.vectorPath,
+                                   [&]() QUILLMERE_INLINE_LAMBDA { splitBlock (crossover, left, right); });
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);
 }
 
-void wholeProcessBlock (benchmark::State& state)
+void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* id, float value)
 {
+    auto* parameter = parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void wholeProcessBlock (benchmark::State& state, Settings settings)
+{
+    namespace ids = quillmere::ParameterIds;
     quillmere::QuillmereEffectsAudioProcessor processor;
+    setParameter (processor.parameters, ids::tremoloDepth, settings.depth * 100.0f);
+    setParameter (processor.parameters, ids::tremoloShape, settings.shape * 100.0f);
+    setParameter (processor.parameters, ids::tremoloStereo, settings.stereo * 100.0f);
+    setParameter (processor.parameters, ids::tremoloDrive, settings.drive * 100.0f);
+    setParameter (processor.parameters, ids::tremoloOn, settings.on ? 1.0f : 0.0f);
     processor.prepareToPlay (sampleRate, blockSize);
     auto buffer = noise();
     juce::MidiBuffer midi;
@@ -107,12 +136,65 @@ void wholeProcessBlock (benchmark::State& state)
     reportPerFrame (state);
 }
 
+/** The console's report, and after it the ratios of the engine's goals: the median of repeated
+    runs where there are repetitions, CPU time throughout. */
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    using benchmark::ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        benchmark::ConsoleReporter::ReportRuns (runs);
+    }
+
+    void Finalize() override
+    {
+        struct Ratio
+        {
+            const char *what, *numerator, *denominator;
+            double goal;
+        };
+        const Ratio ratios[] {
+            { "engine at the defaults / crossover sections alone", "engineDefaults", "crossoverSectionsAlone",
+              1.8 },
+            { "engine at shape 85, stereo 100, drive 50 / crossover sections alone",
+              "engineShape85Stereo100Drive50", "crossoverSectionsAlone", 3.5 },
+            { "engine at full drive / crossover sections alone", "engineFullDrive", "crossoverSectionsAlone",
+              2.2 },
+            { "whole processBlock at the defaults / engine at the defaults", "wholeProcessBlockDefaults",
+              "engineDefaults", 1.05 },
+            { "engine idle / crossover sections alone", "engineIdle", "crossoverSectionsAlone", 0.1 },
+        };
+
+        auto& out = GetOutputStream();
+        out << "\nRatios of CPU time (goal):\n";
+        for (const auto& ratio : ratios)
+        {
+            const auto numerator = times.find (ratio.numerator), denominator = times.find (ratio.denominator);
+            if (numerator == times.end() || denominator == times.end())
+                continue;
+            const auto value = numerator->second / denominator->second;
+            out << "  " << std::left << std::setw (70) << ratio.what << std::right << std::fixed
+                << std::setprecision (2) << std::setw (6) << value << "  (<= " << ratio.goal << ")"
+                << (value <= ratio.goal ? "" : "  missed") << "\n";
+        }
+        benchmark::ConsoleReporter::Finalize();
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+
 void registerBenchmarks()
 {
     const std::pair<const char*, Settings> cases[] {
-        { "Defaults", {} },
-        { "Shape85Stereo100Drive50", { 0.6f, 0.85f, 1.0f, 0.5f } },
-        { "FullDrive", { 0.6f, 0.0f, 0.0f, 1.0f } },
+        { "Defaults", defaults },
+        { "Shape85Stereo100Drive50", heavy },
+        { "FullDrive", fullDrive },
     };
     for (const auto& [name, settings] : cases)
     {
@@ -121,12 +203,15 @@ void registerBenchmarks()
         benchmark::RegisterBenchmark ((std::string ("reference") + name).c_str(),
                                       runEngine<quillmere::test::ReferenceTremolo>, settings);
     }
-
-    Settings idle;
-    idle.wet = 0.0f;
     benchmark::RegisterBenchmark ("engineIdle", runEngine<HarmonicTremolo>, idle);
     benchmark::RegisterBenchmark ("crossoverSectionsAlone", crossoverSectionsAlone);
-    benchmark::RegisterBenchmark ("wholeProcessBlock", wholeProcessBlock);
+
+    // What the plug-in costs a host.
+    for (const auto& [name, settings] :
+         { std::pair { "Defaults", defaults }, std::pair { "Shape85Stereo100Drive50", heavy },
+           std::pair { "Idle", idle } })
+        benchmark::RegisterBenchmark ((std::string ("wholeProcessBlock") + name).c_str(), wholeProcessBlock,
+                                      settings);
 }
 
 } // namespace
@@ -136,7 +221,8 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     registerBenchmarks();
     benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter (benchmark::ConsoleReporter::OO_None);
+    benchmark::RunSpecifiedBenchmarks (&reporter);
     benchmark::Shutdown();
     return 0;
 }

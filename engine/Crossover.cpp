@@ -1,4 +1,4 @@
-// The crossover's coefficients and the states it hands to the sample loop.
+// The crossover's coefficients.
 #include "engine/Crossover.h"
 #include "engine/VectorMaths.h"
 
@@ -10,25 +10,6 @@ namespace quillmere
 namespace
 {
 constexpr double butterworthTwoQ = 1.4142136; // 2 Q for Q = 1/sqrt 2, to eight significant digits
-}
-
-void CrossoverStates::load (const std::array<BiquadSection, 4>& sections) noexcept
-{
-    for (size_t k = 0; k < sections.size(); ++k)
-    {
-        z1[k] = DoublePair { sections[k].z1[0], sections[k].z1[1] };
-        z2[k] = DoublePair { sections[k].z2[0], sections[k].z2[1] };
-    }
-}
-
-void CrossoverStates::store (std::array<BiquadSection, 4>& sections, int numChannels) const noexcept
-{
-    for (size_t k = 0; k < sections.size(); ++k)
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            sections[k].z1[ch] = z1[k][ch];
-            sections[k].z2[ch] = z2[k][ch];
-        }
 }
 
 void designCrossover (std::array<BiquadSection, 4>& sections, double hz, double sampleRate) noexcept

@@ -6,70 +6,59 @@
 #include "engine/HarmonicTremolo.h"
 #include "engine/VectorMaths.h"
 
-#include <type_traits>
-
 namespace quillmere
 {
 
-inline HarmonicTremolo::DriveCurve HarmonicTremolo::driveCurveFor (float amount) noexcept
+[[gnu::always_inline]] inline HarmonicTremolo::DriveCurves
+HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
 {
     using namespace vectors;
-    DriveCurve curve;
-    curve.amount = amount;
-    curve.gain = juce::Decibels::decibelsToGain (amount * maxDriveDecibels);
-    curve.bias = static_cast<double> (amount) * driveBiasAtFull;
+    DriveCurves curves;
+    for (int k = 0; k < 4; ++k)
+        curves.gain[k] = juce::Decibels::decibelsToGain (amounts[k] * maxDriveDecibels);
+    curves.bias = __builtin_convertvector(amounts, Double4) * driveBiasAtFull;
 
     // The same tanh as the samples get, so that 0 stays exactly 0 and the reference level comes
     // out at the reference level.
-    const auto ends =
-        hyperbolicTangent (Double8 { curve.gain * driveReferenceLevel + curve.bias, curve.bias });
-    curve.offset = ends[1];
-    curve.normaliser = amount > 0.0f ? driveReferenceLevel / (ends[0] - ends[1]) : 1.0;
-    return curve;
+    curves.offset = hyperbolicTangent (curves.bias);
+    curves.normaliser =
+        driveReferenceLevel
+        / (hyperbolicTangent (curves.gain * driveReferenceLevel + curves.bias) - curves.offset);
+    return curves;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block, int paddedSamples) noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block) const noexcept
 {
     using namespace vectors;
-    if (! block.driven)
+    // Four samples at a time, channel 0 and channel 1 of each side by side.
+    constexpr int samplesPerStep = chunkSize / maxChannels;
+    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
     {
-        for (int i = 0; i < paddedSamples; ++i)
-            block.input[i] = DoublePair { block.dry[0][i], block.dry[1][i] };
-        return;
-    }
-
-    // The curve of every sample, computed again only where the amount moves.
-    double gain[maxSubBlockSize], bias[maxSubBlockSize], offset[maxSubBlockSize], normaliser[maxSubBlockSize];
-    for (int i = 0; i < paddedSamples; ++i)
-    {
-        if (block.drive[i] != driveCurve.amount)
-            driveCurve = driveCurveFor (block.drive[i]);
-        gain[i] = driveCurve.gain;
-        bias[i] = driveCurve.bias;
-        offset[i] = driveCurve.offset;
-        normaliser[i] = driveCurve.normaliser;
-    }
-
-    for (int start = 0; start < paddedSamples; start += groupSize)
-    {
-        // Lanes: channel 0's four samples, then channel 1's, each with its sample's curve; put
-        // together in registers.
-        const auto four = [start] (const auto* perSample)
+        const auto x = __builtin_convertvector(__builtin_shufflevector (loadLanes<Float4> (block.dry[0] + i),
+                                                                        loadLanes<Float4> (block.dry[1] + i),
+                                                                        0, 4, 1, 5, 2, 6, 3, 7),
+                                               Double8);
+        if (! block.driven)
         {
-            std::remove_const_t<std::remove_pointer_t<decltype (perSample)>> values[groupSize];
-            std::memcpy (values, perSample + start, sizeof (values));
-            return Double4 { values[0], values[1], values[2], values[3] };
-        };
-        const auto bothChannels = [&four] (const auto* perSample)
-        { return joined (four (perSample), four (perSample)); };
-        const auto x = joined (four (block.dry[0]), four (block.dry[1]));
+            storeLanes (block.input + i, x);
+            continue;
+        }
+
+        const auto amounts = loadLanes<Float4> (block.drive + i);
+        const auto curves =
+            block.driveMoves
+                ? driveCurvesFor (amounts)
+                : DriveCurves { Double4 {} + restingDriveGain, Double4 {} + restingDriveBias,
+                                Double4 {} + restingDriveOffset, Double4 {} + restingDriveNormaliser };
+        const auto perSample = [] (Double4 values)
+        { return __builtin_shufflevector (values, values, 0, 0, 1, 1, 2, 2, 3, 3); };
+        const auto curve = (hyperbolicTangent (x * perSample (curves.gain) + perSample (curves.bias))
+                            - perSample (curves.offset))
+                           * perSample (curves.normaliser);
 
         // Where the amount is 0 the sample passes as it is.
-        const auto curve =
-            (hyperbolicTangent (x * bothChannels (gain) + bothChannels (bias)) - bothChannels (offset))
-            * bothChannels (normaliser);
-        const auto driven = select (whereNegative (0.0 - bothChannels (block.drive)), curve, x);
-        storePairs (block.input + start, half (driven, 0), half (driven, 1));
+        const auto amountLanes = perSample (__builtin_convertvector(amounts, Double4));
+        storeLanes (block.input + i, select (whereNegative (0.0 - amountLanes), curve, x));
     }
 }
 

@@ -2,6 +2,7 @@
 // active path from the dry input through drive, crossover and band gains to the blended output,
 // with its choice of vector width.
 #include "engine/HarmonicTremolo.h"
+#include "engine/CrossoverLanes.h"
 #include "engine/Drive.h"
 #include "engine/Modulator.h"
 #include "engine/WideVectors.h"
@@ -29,12 +30,23 @@ using namespace vectors;
     if (numSamples > 0)
         std::fill (values + numSamples, values + paddedSamples, values[numSamples - 1]);
 }
+
+/** count samples from one array to another: a whole sub-block chunk by chunk in vectors, where a
+    copy of any size would call the library. */
+[[gnu::always_inline]] inline void copySamples (const float* from, int count, float* to) noexcept
+{
+    if (count == HarmonicTremolo::maxSubBlockSize)
+        for (int start = 0; start < count; start += chunkSize)
+            storeLanes (to + start, loadLanes<Float8> (from + start));
+    else
+        std::copy (from, from + count, to);
+}
 } // namespace
 
 void HarmonicTremolo::prepare (double newSampleRate) noexcept
 {
     sampleRate = newSampleRate;
-    wideVectors = processorHasWideVectors();
+    vectorPath = widestVectorPath();
     currentCrossover = 0.0;
     setCrossover (targetCrossover);
 
@@ -85,37 +97,108 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     }
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, int numSamples,
-                                                               int paddedSamples, float wetStart,
+[[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, float wetStart,
                                                                float wetEnd) noexcept
 {
-    block.driven = drive.isSmoothing() || drive.getTargetValue() > 0.0f;
-    nextValues (depth, block.depth, numSamples, paddedSamples);
-    nextValues (drive, block.drive, numSamples, paddedSamples);
+    const auto numSamples = block.numSamples, paddedSamples = block.paddedSamples;
+    block.modulated = depth.isSmoothing() || depth.getTargetValue() != 0.0f;
+    block.trimmed = balance.isSmoothing() || balance.getTargetValue() != 0.0f;
+    block.driveMoves = drive.isSmoothing();
+    block.driven = block.driveMoves || drive.getTargetValue() > 0.0f;
+
+    // A ramp that rests where its stage changes nothing (depth 0, drive 0, balance 0) has no values
+    // to step.
+    if (block.modulated)
+        nextValues (depth, block.depth, numSamples, paddedSamples);
+    if (block.driven)
+        nextValues (drive, block.drive, numSamples, paddedSamples);
+    if (block.driven && ! block.driveMoves && drive.getTargetValue() != restingDriveAmount)
+    {
+        restingDriveAmount = drive.getTargetValue();
+        const auto curves = driveCurvesFor (Float4 {} + restingDriveAmount);
+        restingDriveGain = curves.gain[0];
+        restingDriveBias = curves.bias[0];
+        restingDriveOffset = curves.offset[0];
+        restingDriveNormaliser = curves.normaliser[0];
+    }
 
     // Positive balance lowers the low band, negative balance the high band.
-    const auto lowTrim = [] (float balanceNow)
-    { return 1.0f - std::max (balanceNow, 0.0f) * balanceTrimRange; };
-    const auto highTrim = [] (float balanceNow)
-    { return 1.0f - std::max (-balanceNow, 0.0f) * balanceTrimRange; };
-    if (balance.isSmoothing())
+    if (block.trimmed)
     {
-        for (int i = 0; i < numSamples; ++i)
+        float balanceNow[maxSubBlockSize];
+        nextValues (balance, balanceNow, numSamples, paddedSamples);
+        for (int i = 0; i < paddedSamples; ++i)
         {
-            const auto balanceNow = balance.getNextValue();
-            block.lowTrim[i] = lowTrim (balanceNow);
-            block.highTrim[i] = highTrim (balanceNow);
+            block.lowTrim[i] = 1.0f - std::max (balanceNow[i], 0.0f) * balanceTrimRange;
+            block.highTrim[i] = 1.0f - std::max (-balanceNow[i], 0.0f) * balanceTrimRange;
         }
     }
+
+    // A resting wet amount is the same number at every sample (its step is exactly 0).
+    if (wetStart == wetEnd)
+        std::fill (block.mix, block.mix + paddedSamples, wetStart);
     else
+        for (int i = 0; i < paddedSamples; ++i)
+            block.mix[i] =
+                static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
+}
+
+[[gnu::always_inline]] inline void HarmonicTremolo::computeBands (SubBlock& block) noexcept
+{
+    // The crossover's sample loop is one chain of dependent steps, every sample waiting on the one
+    // before, which leaves most of the processor idle: the gains, which do not wait on it, are
+    // computed beside it chunk by chunk.
+    CrossoverLanes crossover (sections);
+    for (int start = 0; start < block.paddedSamples; start += chunkSize)
     {
-        std::fill (block.lowTrim, block.lowTrim + numSamples, lowTrim (balance.getTargetValue()));
-        std::fill (block.highTrim, block.highTrim + numSamples, highTrim (balance.getTargetValue()));
+        if (block.modulated)
+            computeGains (block, start);
+        for (int i = start; i < std::min (start + chunkSize, block.numSamples); ++i)
+        {
+            const auto x = block.input[i];
+            const auto bands = crossover.split (__builtin_shufflevector (x, x, 0, 1, 0, 1));
+            for (int curve = 0; curve < numCurves; ++curve)
+                block.bands[curve][i] = bands[curve];
+        }
+    }
+    crossover.store (sections, block.numChannels);
+    for (auto& band : block.bands)
+        std::fill (band + block.numSamples, band + block.paddedSamples, 0.0);
+}
+
+[[gnu::always_inline]] inline void HarmonicTremolo::mixBands (SubBlock& block,
+                                                              float* const* channels) noexcept
+{
+    for (int start = 0; start < block.paddedSamples; start += chunkSize)
+    {
+        const auto widened = [start] (const float* values)
+        { return __builtin_convertvector(loadLanes<Float8> (values + start), Double8); };
+        const auto lowTrim = widened (block.lowTrim), highTrim = widened (block.highTrim);
+        const auto mix = loadLanes<Float8> (block.mix + start);
+        for (int ch = 0; ch < block.numChannels; ++ch)
+        {
+            // A gain or a trim of exactly 1 changes nothing: without depth or balance it is skipped.
+            const auto oscillator = std::min (ch, block.numOscillators - 1);
+            auto low = loadLanes<Double8> (block.bands[ch] + start);
+            auto high = loadLanes<Double8> (block.bands[maxChannels + ch] + start);
+            if (block.modulated)
+            {
+                low *= widened (block.curves[oscillator]);
+                high *= widened (block.curves[maxChannels + oscillator]);
+            }
+            if (block.trimmed)
+            {
+                low *= lowTrim;
+                high *= highTrim;
+            }
+            const auto wet = __builtin_convertvector(low + high, Float8);
+            auto* dry = block.dry[ch] + start;
+            storeLanes (dry, (wet - loadLanes<Float8> (dry)) * mix + loadLanes<Float8> (dry));
+        }
     }
 
-    for (int i = 0; i < numSamples; ++i)
-        block.mix[i] =
-            static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
+    for (int ch = 0; ch < block.numChannels; ++ch)
+        copySamples (block.dry[ch], block.numSamples, channels[ch]);
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::runActive (float* const* channels, int numChannels,
@@ -123,40 +206,31 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
                                                                float wetEnd) noexcept
 {
     // A mono call runs channel 1 on silence and keeps nothing of it.
-    const auto paddedSamples = (numSamples + groupSize - 1) / groupSize * groupSize;
     SubBlock block;
+    block.numChannels = numChannels;
+    block.numSamples = numSamples;
+    block.paddedSamples = (numSamples + chunkSize - 1) / chunkSize * chunkSize;
+    block.numOscillators = numChannels > 1 && stereo > 0.0f ? 2 : 1;
     for (int ch = 0; ch < maxChannels; ++ch)
     {
         const auto copied = ch < numChannels ? numSamples : 0;
-        if (copied > 0)
-            std::copy (channels[ch], channels[ch] + copied, block.dry[ch]);
-        std::fill (block.dry[ch] + copied, block.dry[ch] + paddedSamples, 0.0f);
+        copySamples (channels[ch], copied, block.dry[ch]);
+        std::fill (block.dry[ch] + copied, block.dry[ch] + block.paddedSamples, 0.0f);
     }
 
-    stepRamps (block, numSamples, paddedSamples, wetStart, wetEnd);
-    computeBandGains (block, numChannels, paddedSamples);
-    computeInput (block, paddedSamples);
-
-    CrossoverStates states;
-    states.load (sections);
-    for (int i = 0; i < numSamples; ++i)
+    // Stage by stage over the whole sub-block: within a stage every chunk is independent of the
+    // others, so the processor overlaps them instead of waiting on one chain of dependent steps at
+    // a time.
+    stepRamps (block, wetStart, wetEnd);
+    if (block.modulated)
     {
-        DoublePair low, high;
-        states.split (sections, block.input[i], low, high);
-        const auto lowTrim = static_cast<double> (block.lowTrim[i]);
-        const auto highTrim = static_cast<double> (block.highTrim[i]);
-        const auto wet = block.lowGain[i] * low * lowTrim + block.highGain[i] * high * highTrim;
-        block.wet[0][i] = static_cast<float> (wet[0]);
-        block.wet[1][i] = static_cast<float> (wet[1]);
+        computeOscillator (block);
+        computeHalfWaves (block);
+        computeExponents (block);
     }
-    states.store (sections, numChannels);
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto dry = block.dry[ch][i];
-            channels[ch][i] = (block.wet[ch][i] - dry) * block.mix[i] + dry;
-        }
+    computeInput (block);
+    computeBands (block);
+    mixBands (block, channels);
 }
 
 void HarmonicTremolo::process (float* const* channels, int numChannels, int numSamples, float wetStart,
@@ -183,26 +257,9 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
 
     statesCleared = false;
     glideCrossover (numSamples);
-    if (wideVectors)
-        runActiveWide (channels, numChannels, numSamples, wetStart, wetEnd);
-    else
-        runActiveBaseline (channels, numChannels, numSamples, wetStart, wetEnd);
+    runCompiledFor (vectorPath, [&]() QUILLMERE_INLINE_LAMBDA
+                    { runActive (channels, numChannels, numSamples, wetStart, wetEnd); });
     advanceOscillator (numSamples);
-}
-
-void HarmonicTremolo::runActiveBaseline (float* const* channels, int numChannels, int numSamples,
-                                         float wetStart, float wetEnd) noexcept
-{
-    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
-}
-
-// Every helper of the active path is inlined here, so all of it is compiled for the wider vectors.
-// Where there are none (every processor but x86-64), prepare never chooses this path.
-QUILLMERE_WIDE_VECTORS_TARGET void HarmonicTremolo::runActiveWide (float* const* channels, int numChannels,
-                                                                   int numSamples, float wetStart,
-                                                                   float wetEnd) noexcept
-{
-    runActive (channels, numChannels, numSamples, wetStart, wetEnd);
 }
 
 } // namespace quillmere

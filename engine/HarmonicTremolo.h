@@ -7,10 +7,11 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include "engine/Crossover.h"
+#include "engine/VectorTypes.h"
+#include "engine/WideVectors.h"
 
 namespace quillmere
 {
-
 
 using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
@@ -71,60 +72,98 @@ public:
     LinearRamp depth, balance, drive;
     bool statesCleared = false;
 
-    /** Whether active sub-blocks run in 256-bit vectors: set by prepare where the processor has
-        AVX2 (x86-64 only). Both ways give the same samples bit for bit. */
-    bool wideVectors = false;
+    /** The compilation that runs active sub-blocks: prepare chooses the widest the processor has
+        (AVX-512, AVX2 or the baseline on x86-64; the baseline elsewhere). All give the same samples
+        bit for bit. */
+    VectorPath vectorPath = VectorPath::baseline;
 
 private:
-    /** The drive stage's constants for one drive amount; 0 leaves the signal as it is. */
-    struct DriveCurve
+    using Float4 = vectors::Float4;
+    using Double4 = vectors::Double4;
+    using DoublePair = vectors::DoublePair;
+    static constexpr int chunkSize = vectors::chunkSize;
+
+    /** The drive stage's constants for four drive amounts, one in each lane. */
+    struct DriveCurves
     {
-        float amount = 0.0f;
-        double gain = 1.0, bias = 0.0, offset = 0.0, normaliser = 1.0;
+        Double4 gain, bias, offset, normaliser;
     };
 
-    /** Per-sample values of one active sub-block, computed a few samples at a time before the
-        filters run; pairs hold channel 0 and channel 1, entries past the sub-block are padding. */
+    /** The gain curves: the low band's of channel 0 and of channel 1, then the high band's. With
+        one oscillator value per sample both channels share channel 0's. */
+    static constexpr int numCurves = 2 * maxChannels;
+
+    /** One active sub-block on its way through the stages, each of which runs over whole chunks of
+        eight lanes from one array to the next; entries past the sub-block are padding up to a whole
+        chunk of samples. */
     struct SubBlock
     {
-        float dry[maxChannels][maxSubBlockSize]; // the input, zeros in the padding and for channel 1 of mono
-        float depth[maxSubBlockSize], drive[maxSubBlockSize], mix[maxSubBlockSize];
-        float lowTrim[maxSubBlockSize], highTrim[maxSubBlockSize];
+        int numChannels = 0, numSamples = 0, paddedSamples = 0;
+        int numOscillators = 1; // 2 when channel 1 has an oscillator value of its own (stereo lag)
+        bool modulated = false; // the depth ramp moves or rests away from 0
+        bool trimmed = false;   // the balance ramp moves or rests away from 0
+        bool driveMoves = false;
         bool driven = false; // the drive ramp moves or rests above 0
-        DoublePair lowGain[maxSubBlockSize], highGain[maxSubBlockSize];
-        DoublePair input[maxSubBlockSize]; // the filters' input: dry, or driven
-        float wet[maxChannels][maxSubBlockSize];
+
+        // The input; zeros in the padding and for channel 1 of mono.
+        alignas (64) float dry[maxChannels][maxSubBlockSize];
+        alignas (64) float depth[maxSubBlockSize];
+        alignas (64) float drive[maxSubBlockSize];
+        alignas (64) float mix[maxSubBlockSize];
+        alignas (64) float lowTrim[maxSubBlockSize];
+        alignas (64) float highTrim[maxSubBlockSize];
+        alignas (64) float oscillator[maxChannels][maxSubBlockSize]; // shaped
+        alignas (64) float curves[numCurves][maxSubBlockSize];       // the half-waves, then the gains
+        alignas (64) double exponents[numCurves][maxSubBlockSize];   // 1.6 log2 of the half-waves
+
+        /** The crossover's input, dry or driven, channel 0 and channel 1 of each sample. */
+        alignas (64) DoublePair input[maxSubBlockSize];
+
+        /** The crossover's output, band by band and channel by channel as the curves. */
+        alignas (64) double bands[numCurves][maxSubBlockSize];
     };
 
-    static DriveCurve driveCurveFor (float amount) noexcept;
+    static DriveCurves driveCurvesFor (Float4 amounts) noexcept;
 
-    /** An active sub-block from the dry input to the blended output; compiled for the baseline of
-        the processor family (SSE2 on x86-64, NEON on aarch64) and, on x86-64, once more for AVX2,
-        with the same arithmetic. */
+    /** An active sub-block from the dry input to the blended output. Inline, with every helper of
+        its stages, so that it is compiled for each vector path (runCompiledFor), with the same
+        arithmetic. */
     void runActive (float* const* channels, int numChannels, int numSamples, float wetStart,
                     float wetEnd) noexcept;
-    void runActiveBaseline (float* const* channels, int numChannels, int numSamples, float wetStart,
-                            float wetEnd) noexcept;
-    void runActiveWide (float* const* channels, int numChannels, int numSamples, float wetStart,
-                        float wetEnd) noexcept;
 
     void advanceOscillator (int numSamples) noexcept;
 
-    /** Steps the three ramps through the sub-block; fills depth, drive, the trims and the mix. */
-    void stepRamps (SubBlock& block, int numSamples, int paddedSamples, float wetStart,
-                    float wetEnd) noexcept;
+    /** Steps the three ramps through the sub-block: depth, drive, the trims and the mix. */
+    void stepRamps (SubBlock& block, float wetStart, float wetEnd) noexcept;
 
-    /** The oscillator's band gains for every sample of the sub-block. */
-    void computeBandGains (SubBlock& block, int numChannels, int paddedSamples) const noexcept;
+    /** The oscillator's stages over the sub-block: its values (sine, shaped), their half-waves and
+        1.6 times the logarithms of these. */
+    void computeOscillator (SubBlock& block) const noexcept;
+    static void computeHalfWaves (SubBlock& block) noexcept;
+    static void computeExponents (SubBlock& block) noexcept;
 
-    /** The filters' input: the dry samples, driven where the drive amount is above 0. */
-    void computeInput (SubBlock& block, int paddedSamples) noexcept;
+    /** The bands' gains for one chunk of samples from start, in place of the half-waves. */
+    static void computeGains (SubBlock& block, int start) noexcept;
+
+    /** The crossover's input: the dry samples, driven where the drive amount is above 0. */
+    void computeInput (SubBlock& block) const noexcept;
+
+    /** The crossover's sample loop: the bands of every sample. */
+    void computeBands (SubBlock& block) noexcept;
+
+    /** The band sums, the gains and trims applied, blended with the dry samples into the channels. */
+    static void mixBands (SubBlock& block, float* const* channels) noexcept;
 
     // The rate glide in closed form, so that no sample waits for the one before it: after n samples
     // the distance from the target increment has shrunk by glideDecay[n], and the phase has moved
     // by n target increments plus the starting distance times glideSum[n].
     std::array<double, maxSubBlockSize + 1> glideDecay {}, glideSum {};
-    DriveCurve driveCurve; // the curve of the last drive value, recomputed only when it moves
+
+    // The drive curve of the amount at rest, recomputed only when the amount moves. (Plain numbers:
+    // a member of a vector type would not have the alignment the wider paths give it.)
+    float restingDriveAmount = 0.0f;
+    double restingDriveGain = 1.0, restingDriveBias = 0.0, restingDriveOffset = 0.0,
+           restingDriveNormaliser = 1.0;
 };
 
 } // namespace quillmere

@@ -2,8 +2,10 @@
 // written with the compiler's generic vectors (GCC and Clang), so that one source becomes SSE2,
 // AVX2 or NEON code. Each is a fixed sequence of IEEE additions, multiplications, divisions and
 // square roots with no library call and no fused multiply-add, so that every processor computes
-// the same bits. They are accurate to about 1e-14, so that after rounding to 32 bits they come
-// out as the correctly rounded values.
+// the same bits. Each is only as long as its use needs: the sine, whose 32-bit values feed the
+// arcsine where it is steepest, to 1e-13, so that it rounds to 32 bits as the true sine does; the
+// others to 1e-11 or better, far below the 32-bit steps of the gains and shapes they make, and far
+// below what a 24-bit sample can hold where they drive 64-bit samples (the drive's tanh).
 #pragma once
 
 #include <array>
@@ -56,50 +58,55 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes positivePart (Lane
 }
 
 /** The lanes of x where the lanes of condition have all bits set, those of y elsewhere. */
-[[gnu::always_inline]] inline Double8 select (UInt64x8 condition, Double8 x, Double8 y) noexcept
+template <typename Lanes, typename Bits = typename LaneTypes<Lanes>::Bits>
+[[gnu::always_inline]] inline Lanes select (Bits condition, Lanes x, Lanes y) noexcept
 {
-    return bitCast<Double8> ((bitCast<UInt64x8> (x) & condition) | (bitCast<UInt64x8> (y) & ~condition));
+    return bitCast<Lanes> ((bitCast<Bits> (x) & condition) | (bitCast<Bits> (y) & ~condition));
 }
 
 /** All bits set in the lanes where x is negative (its sign bit set), none elsewhere: a mask made
     without a comparison (see positivePart). */
-[[gnu::always_inline]] inline UInt64x8 whereNegative (Double8 x) noexcept
+template <typename Lanes, typename Bits = typename LaneTypes<Lanes>::Bits>
+[[gnu::always_inline]] inline Bits whereNegative (Lanes x) noexcept
 {
     constexpr int signBit = 63;
-    return UInt64x8 {} - (bitCast<UInt64x8> (x) >> signBit);
+    return Bits {} - (bitCast<Bits> (x) >> signBit);
 }
 
-// Lanes are moved between the halves of eight-lane vectors through these: the compiler's own
-// shuffles of vectors wider than a register go through memory one lane at a time.
-
-/** Two halves side by side. */
-[[gnu::always_inline]] inline Double8 joined (Double4 first, Double4 second) noexcept
+/** Four vectors of four lanes transposed in place: lane j of vector k becomes lane k of vector j. */
+template <typename Lanes>
+[[gnu::always_inline]] inline void transpose (Lanes& a, Lanes& b, Lanes& c, Lanes& d) noexcept
 {
-    Double4 halves[] { first, second };
-    Double8 both;
-    std::memcpy (&both, halves, sizeof (both));
-    return both;
+    const auto ab0 = __builtin_shufflevector (a, b, 0, 4, 2, 6);
+    const auto ab1 = __builtin_shufflevector (a, b, 1, 5, 3, 7);
+    const auto cd0 = __builtin_shufflevector (c, d, 0, 4, 2, 6);
+    const auto cd1 = __builtin_shufflevector (c, d, 1, 5, 3, 7);
+    a = __builtin_shufflevector (ab0, cd0, 0, 1, 4, 5);
+    b = __builtin_shufflevector (ab1, cd1, 0, 1, 4, 5);
+    c = __builtin_shufflevector (ab0, cd0, 2, 3, 6, 7);
+    d = __builtin_shufflevector (ab1, cd1, 2, 3, 6, 7);
 }
 
-[[gnu::always_inline]] inline Double4 half (Double8 lanes, int which) noexcept
+/** Consecutive values as a vector. */
+template <typename Lanes, typename Value>
+[[gnu::always_inline]] inline Lanes loadLanes (const Value* values) noexcept
 {
-    Double4 halves[2];
-    std::memcpy (halves, &lanes, sizeof (lanes));
-    return halves[which];
+    Lanes lanes;
+    std::memcpy (&lanes, values, sizeof (lanes));
+    return lanes;
 }
 
-/** Stores four samples' pairs: the first lane of each from first, the second from second. */
-[[gnu::always_inline]] inline void storePairs (DoublePair* pairs, Double4 first, Double4 second) noexcept
+/** A vector's lanes into consecutive values. */
+template <typename Lanes, typename Value>
+[[gnu::always_inline]] inline void storeLanes (Value* values, Lanes lanes) noexcept
 {
-    const Double4 interleaved[] { __builtin_shufflevector (first, second, 0, 4, 1, 5),
-                                  __builtin_shufflevector (first, second, 2, 6, 3, 7) };
-    std::memcpy (pairs, interleaved, sizeof (interleaved));
+    std::memcpy (values, &lanes, sizeof (lanes));
 }
 
 /** Each lane's square root, correctly rounded as the processor's own instruction gives it. */
-[[gnu::always_inline]] inline Double8 squareRoot (Double8 x) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes squareRoot (Lanes x) noexcept
 {
-    for (int lane = 0; lane < 2 * groupSize; ++lane)
+    for (size_t lane = 0; lane < sizeof (x) / sizeof (x[0]); ++lane)
         x[lane] = __builtin_sqrt (x[lane]);
     return x;
 }
@@ -164,8 +171,8 @@ constexpr std::array<double, count> economised (const std::array<double, seriesC
     return result;
 }
 
-/** asin (x) / x in powers of x^2 for |x| <= 1/2, within 4e-15 of it: the Taylor series, whose
-    coefficients are (2k)! / (4^k (k!)^2 (2k + 1)), to x^59, economised to eleven terms. */
+/** asin (x) / x in powers of x^2 for |x| <= 1/2, within 3e-11 of it: the Taylor series, whose
+    coefficients are (2k)! / (4^k (k!)^2 (2k + 1)), to x^59, economised to eight terms. */
 inline constexpr auto arcsineSeries = []
 {
     std::array<double, 30> taylor {};
@@ -176,34 +183,34 @@ inline constexpr auto arcsineSeries = []
         central *= static_cast<double> (2 * k + 1) / static_cast<double> (2 * k + 2);
     }
     constexpr double largestSquare = 0.25;
-    return economised<11> (taylor, 0.0, largestSquare);
+    return economised<8> (taylor, 0.0, largestSquare);
 }();
 
-/** sin x / x in powers of x^2 on the quarter cycle around zero (|x| <= pi/2), within 1e-15 of it:
-    the Taylor series to x^27, economised to eight terms. */
+/** sin x / x in powers of x^2 on the quarter cycle around zero (|x| <= pi/2), within 1e-13 of it:
+    the Taylor series to x^27, economised to seven terms. */
 inline constexpr auto sineSeries = []
 {
     std::array<double, 14> taylor {};
     for (size_t k = 0; k < taylor.size(); ++k)
         taylor[k] = (k % 2 == 0 ? 1.0 : -1.0) / factorial (static_cast<int> (2 * k + 1));
     constexpr double largestSquare = 0.25 * twoPi * 0.25 * twoPi;
-    return economised<8> (taylor, 0.0, largestSquare);
+    return economised<7> (taylor, 0.0, largestSquare);
 }();
 
 /** 2 atanh (s) / (s ln 2) in powers of s^2, which gives log2 m for s = (m - 1) / (m + 1), within
-    1e-15 of it for mantissas in [sqrt 1/2, sqrt 2], where s^2 <= 0.0295: the series to s^39,
-    economised to seven terms. */
+    2e-12 of it for mantissas in [sqrt 1/2, sqrt 2], where s^2 <= 0.0295: the series to s^39,
+    economised to five terms. */
 inline constexpr auto log2Series = []
 {
     std::array<double, 20> taylor {};
     for (size_t k = 0; k < taylor.size(); ++k)
         taylor[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
     constexpr double largestSquare = 0.0295;
-    return economised<7> (taylor, 0.0, largestSquare);
+    return economised<5> (taylor, 0.0, largestSquare);
 }();
 
-/** 2^r = e^(r ln 2) for |r| <= 1/2, within 1e-15 of it: the Taylor series to r^19, economised to
-    eleven terms. */
+/** 2^r = e^(r ln 2) for |r| <= 1/2, within 1.1e-12 of it: the Taylor series to r^19, economised
+    to nine terms. */
 inline constexpr auto exp2Series = []
 {
     std::array<double, 20> taylor {};
@@ -213,7 +220,7 @@ inline constexpr auto exp2Series = []
         taylor[k] = power / factorial (static_cast<int> (k));
         power *= ln2;
     }
-    return economised<11> (taylor, -0.5, 0.5);
+    return economised<9> (taylor, -0.5, 0.5);
 }();
 
 /** The polynomial with the given coefficients (lowest power first) at x, by Estrin's scheme:
@@ -256,45 +263,46 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes sineOfCycles (Lane
 }
 
 /** log2 of positive normal 32-bit floats, in 64 bits. */
-[[gnu::always_inline]] inline Double8 logarithm2 (Float8 value) noexcept
+template <typename Lanes, typename Wide = typename LaneTypes<Lanes>::Wide>
+[[gnu::always_inline]] inline Wide logarithm2 (Lanes value) noexcept
 {
     // value = 2^e m with m in [sqrt 1/2, sqrt 2); counting the exponent from sqrt 1/2 gives e and m
     // straight from the bits.
-    const auto bits = bitCast<Int32x8> (value);
+    using Bits = typename LaneTypes<Lanes>::Bits;
+    const auto bits = bitCast<Bits> (value);
     const auto exponent = (bits - floatSqrtHalfBits) >> floatExponentShift;
-    const auto m =
-        __builtin_convertvector(bitCast<Float8> (bits - (exponent << floatExponentShift)), Double8);
+    const auto m = __builtin_convertvector(bitCast<Lanes> (bits - (exponent << floatExponentShift)), Wide);
     const auto s = (m - 1.0) / (m + 1.0);
-    return __builtin_convertvector(exponent, Double8) + s * polynomial (s * s, log2Series);
+    return __builtin_convertvector(exponent, Wide) + s * polynomial (s * s, log2Series);
 }
 
 /** 2^t for |t| < 1000. */
-[[gnu::always_inline]] inline Double8 exponential2 (Double8 t) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes exponential2 (Lanes t) noexcept
 {
     // 2^t = 2^n 2^r with n the nearest integer to t; the shifted sum holds n in its low bits.
+    using Bits = typename LaneTypes<Lanes>::Bits;
     const auto shifted = t + roundingShift;
     const auto r = t - (shifted - roundingShift);
-    return bitCast<Double8> (bitCast<UInt64x8> (polynomial (r, exp2Series))
-                             + (bitCast<UInt64x8> (shifted) << doubleExponentShift));
+    return bitCast<Lanes> (bitCast<Bits> (polynomial (r, exp2Series))
+                           + (bitCast<Bits> (shifted) << doubleExponentShift));
 }
 
 /** tanh y for |y| <= 20, where 2^(2 y log2 e) stays far inside the range of exponential2. */
-[[gnu::always_inline]] inline Double8 boundedHyperbolicTangent (Double8 y) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes boundedHyperbolicTangent (Lanes y) noexcept
 {
     return 1.0 - 2.0 / (exponential2 (y * (2.0 * log2E)) + 1.0);
 }
 
 /** tanh y for any y: beyond |2 y| = 40 the lanes are held at +-20, where tanh is +-1 in 64 bits. */
-[[gnu::always_inline]] inline Double8 hyperbolicTangent (Double8 y) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes hyperbolicTangent (Lanes y) noexcept
 {
     constexpr double limit = 0.5 * tanhArgumentLimit;
     const auto a = magnitude (y);
-    return boundedHyperbolicTangent (
-        withSignOf (select (whereNegative (limit - a), Double8 {} + limit, a), y));
+    return boundedHyperbolicTangent (withSignOf (select (whereNegative (limit - a), Lanes {} + limit, a), y));
 }
 
 /** asin x for |x| <= 1. */
-[[gnu::always_inline]] inline Double8 arcsine (Double8 x) noexcept
+template <typename Lanes> [[gnu::always_inline]] inline Lanes arcsine (Lanes x) noexcept
 {
     // Beyond 1/2, asin a = pi/2 - 2 asin (sqrt ((1 - a) / 2)), whose argument is again at most 1/2.
     // Both ways take the same steps; each lane takes the result of its own.

@@ -1,20 +1,75 @@
-// The engine's one dependence on the processor it runs on. On x86-64 the active path is compiled a
-// second time for AVX2 (256-bit vectors) and chosen when the processor has it; every other
-// processor, aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline.
-// Fused multiply-adds stay off on every path (AVX2 alone does not enable them, and nothing is built
-// with contraction), so all paths give the same samples bit for bit.
+// The engine's one dependence on the processor it runs on. On x86-64 the sample loops are compiled
+// twice more, for AVX2 (256-bit vectors) and for AVX-512 (512-bit vectors, which hold a whole chunk
+// of eight 64-bit lanes), and prepare chooses the widest the processor has; every other processor,
+// aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline. Fused
+// multiply-adds stay off on every path (nothing is built with contraction), so all paths give the
+// same samples bit for bit.
 #pragma once
 
 #if defined(__x86_64__)
-#define QUILLMERE_WIDE_VECTORS_TARGET [[gnu::target ("avx2")]]
+#define QUILLMERE_AVX2_TARGET [[gnu::target ("avx2")]]
+#define QUILLMERE_AVX512_TARGET [[gnu::target ("avx512f")]]
 #else
-#define QUILLMERE_WIDE_VECTORS_TARGET
+#define QUILLMERE_AVX2_TARGET
+#define QUILLMERE_AVX512_TARGET
 #endif
+
+// Marks a lambda to be compiled into whatever calls it: the bodies given to runCompiledFor, and the
+// lambdas they call.
+#define QUILLMERE_INLINE_LAMBDA __attribute__ ((always_inline))
 
 namespace quillmere
 {
 
-/** Whether this processor runs the engine's 256-bit vector path: x86-64 with AVX2. */
-bool processorHasWideVectors() noexcept;
+/** The compilations of the engine's active path. */
+enum class VectorPath
+{
+    baseline, // SSE2 on x86-64, NEON on aarch64
+    avx2,     // x86-64 only
+    avx512    // x86-64 only
+};
+
+/** The widest path this processor runs. */
+VectorPath widestVectorPath() noexcept;
+
+/** Whether this processor runs path. */
+bool processorRuns (VectorPath path) noexcept;
+
+namespace detail
+{
+template <typename Body> [[gnu::noinline]] void runBaseline (Body& body) noexcept
+{
+    body();
+}
+
+template <typename Body> [[gnu::noinline]] QUILLMERE_AVX2_TARGET void runAvx2 (Body& body) noexcept
+{
+    body();
+}
+
+template <typename Body> [[gnu::noinline]] QUILLMERE_AVX512_TARGET void runAvx512 (Body& body) noexcept
+{
+    body();
+}
+} // namespace detail
+
+/** Runs body compiled for path. body is a lambda marked QUILLMERE_INLINE_LAMBDA, so that it, and
+    every inline function and lambda so marked that it calls, becomes code of that path. Where the
+    wider paths do not exist (every processor but x86-64) they are the baseline. */
+template <typename Body> void runCompiledFor (VectorPath path, Body&& body) noexcept
+{
+    switch (path)
+    {
+        case VectorPath::avx512:
+            detail::runAvx512 (body);
+            break;
+        case VectorPath::avx2:
+            detail::runAvx2 (body);
+            break;
+        case VectorPath::baseline:
+            detail::runBaseline (body);
+            break;
+    }
+}
 
 } // namespace quillmere

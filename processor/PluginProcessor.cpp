@@ -152,10 +152,11 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
     float dry[HarmonicTremolo::maxChannels][subBlockSize];
     auto engineProducedNonFinite = 0;
 
-    for (int start = 0; start < numSamples; start += subBlockSize)
+    // length is the sub-block's number of samples: for a whole sub-block (nearly all of them) a
+    // constant, so that the compiler makes every loop straight vector code with no remainder.
+    const auto runSubBlock = [&] (int start, auto length) QUILLMERE_INLINE_LAMBDA
     {
-        const auto m = std::min (subBlockSize, numSamples - start);
-
+        const int m = length;
         for (int ch = 0; ch < n; ++ch)
         {
             subBlock[ch] = buffer.getWritePointer (ch, start);
@@ -192,7 +193,20 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
                     subBlock[ch][i] =
                         blend (dry[ch][i], subBlock[ch][i], gain, amount, engineProducedNonFinite);
         }
-    }
+    };
+
+    // In the engine's vector width, as the engine's own sample loop.
+    runCompiledFor (engine.vectorPath,
+                    [&]() QUILLMERE_INLINE_LAMBDA
+                    {
+                        for (int start = 0; start < numSamples; start += subBlockSize)
+                        {
+                            if (numSamples - start >= subBlockSize)
+                                runSubBlock (start, std::integral_constant<int, subBlockSize>());
+                            else
+                                runSubBlock (start, numSamples - start);
+                        }
+                    });
 
     if (engineProducedNonFinite != 0)
         engine.reset();

@@ -321,37 +321,46 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
     for (const auto [rate, channels] :
          { Case { 48000.0, 2 }, Case { 48000.0, 1 }, Case { 44100.0, 2 }, Case { 96000.0, 2 } })
     {
-        // The baseline runs the active path without the 256-bit vectors the engine takes where
-        // the processor has them, and must give the same samples.
-        HarmonicTremolo engine, baseline;
+        // One engine for every compilation of the active path this processor runs, all of which
+        // must give the same samples; the first is the widest, which prepare chooses.
+        std::vector<HarmonicTremolo> engines;
+        for (const auto path : { VectorPath::avx512, VectorPath::avx2, VectorPath::baseline })
+            if (processorRuns (path))
+            {
+                engines.emplace_back().prepare (rate);
+                engines.back().vectorPath = path;
+            }
+        auto& engine = engines.front();
         test::ReferenceTremolo reference;
-        engine.prepare (rate);
-        baseline.prepare (rate);
-        baseline.wideVectors = false;
         reference.prepare (rate);
 
         std::mt19937 random (static_cast<unsigned> (rate) + static_cast<unsigned> (channels));
         std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+        // Settings at the ends of their ranges (at 0 the engine skips stages) come up often.
         const auto maybeZero = [&] { return unit (random) < 0.3f ? 0.0f : unit (random); };
+        const auto maybeEnd = [&] { return unit (random) < 0.2f ? 1.0f : maybeZero(); };
 
         std::vector<float> left (HarmonicTremolo::maxSubBlockSize), right (left.size());
         auto expectedLeft = left, expectedRight = right;
         auto wet = 1.0f;
         double largestError = 0.0;
-        auto baselineDiffers = false;
+        auto pathsDiffer = false;
 
         for (int done = 0, nextChange = 0; done < seconds * static_cast<int> (rate);)
         {
             if (done >= nextChange)
             {
-                // Everything the processor writes between host blocks, on both engines alike.
-                const auto depth = unit (random), balance = 2.0f * unit (random) - 1.0f, drive = maybeZero();
-                const auto shape = maybeZero(), stereo = maybeZero();
+                // Everything the processor writes between host blocks, on every engine alike.
+                const auto depth = maybeZero(), balance = maybeZero() * (unit (random) < 0.5f ? 1.0f : -1.0f);
+                const auto drive = maybeZero(), shape = maybeEnd(), stereo = maybeZero();
                 const auto crossover = 200.0 + 1800.0 * unit (random);
                 const auto increment = (0.5 + 39.5 * unit (random)) / rate;
                 const auto lockPhase = unit (random) < 0.2f;
                 const auto lockedPhase = static_cast<double> (unit (random));
-                for (auto* e : { &engine, &baseline, static_cast<HarmonicTremolo*> (&reference) })
+                std::vector<HarmonicTremolo*> all { &reference };
+                for (auto& e : engines)
+                    all.push_back (&e);
+                for (auto* e : all)
                 {
                     e->depth.setTargetValue (depth);
                     e->balance.setTargetValue (balance);
@@ -382,14 +391,21 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
             }
             expectedLeft = left;
             expectedRight = right;
-            auto baselineLeft = left, baselineRight = right;
-            float* pointers[] { left.data(), right.data() };
             float* expectedPointers[] { expectedLeft.data(), expectedRight.data() };
-            float* baselinePointers[] { baselineLeft.data(), baselineRight.data() };
-            engine.process (pointers, channels, count, wetStart, wet);
-            baseline.process (baselinePointers, channels, count, wetStart, wet);
             reference.process (expectedPointers, channels, count, wetStart, wet);
-            baselineDiffers = baselineDiffers || baselineLeft != left || baselineRight != right;
+            const auto input = std::pair { left, right };
+            for (size_t e = 0; e < engines.size(); ++e)
+            {
+                auto [otherLeft, otherRight] = input;
+                float* pointers[] { otherLeft.data(), otherRight.data() };
+                engines[e].process (pointers, channels, count, wetStart, wet);
+                if (e == 0)
+                {
+                    left = otherLeft;
+                    right = otherRight;
+                }
+                pathsDiffer = pathsDiffer || otherLeft != left || otherRight != right;
+            }
 
             for (size_t i = 0; i < static_cast<size_t> (count); ++i)
                 for (const auto error :
@@ -400,7 +416,7 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
 
         const auto name = juce::String (rate) + " Hz, " + juce::String (channels) + " channels";
         EXPECT_LE (largestError, tolerance) << name;
-        EXPECT_FALSE (baselineDiffers) << name;
+        EXPECT_FALSE (pathsDiffer) << name << ", " << engines.size() << " vector paths";
         EXPECT_NEAR (engine.phase, reference.phase, 1.0e-9) << name;
         RecordProperty ("largestError " + name.toStdString(),
                         juce::String (largestError, 3, true).toStdString());
