@@ -173,7 +173,6 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     {
         const auto widened = [start] (const float* values)
         { return __builtin_convertvector(loadLanes<Float8> (values + start), Double8); };
-        const auto lowTrim = widened (block.lowTrim), highTrim = widened (block.highTrim);
         const auto mix = loadLanes<Float8> (block.mix + start);
         for (int ch = 0; ch < block.numChannels; ++ch)
         {
@@ -188,8 +187,8 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
             }
             if (block.trimmed)
             {
-                low *= lowTrim;
-                high *= highTrim;
+                low *= widened (block.lowTrim);
+                high *= widened (block.highTrim);
             }
             const auto wet = __builtin_convertvector(low + high, Float8);
             auto* dry = block.dry[ch] + start;
