@@ -39,7 +39,7 @@ mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.config/ardour7/export"
 cp -r "$artefacts/VST3/$product.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/$product.lv2" "$HOME/.lv2/"
 export LV2_PATH="$HOME/.lv2"
-cp tests/hosts/bounce.format tests/hosts/bounce.preset "$HOME/.config/ardour7/export/"
+cp tests/hosts/bounce.preset "$HOME/.config/ardour7/export/"
 touch "$HOME/.config/ardour7/.a7" # Ardour's first-run wizard has been seen
 cat > "$HOME/.config/ardour7/instant.xml" <<'EOF'
 <?xml version="1.0" encoding="UTF-8"?>
