@@ -71,11 +71,12 @@ check() {
 }
 
 # One run of Ardour's Lua session tool. Ardour 7.3 itself often crashes soon after an export, also
-# with no plug-in on the session: a run counts once the script says its work is done, a run that
-# crashed before is made again (up to three times), and the table counts both kinds of crash.
+# with no plug-in on the session (in blocks of 32, 3 bounces of 10 crashed before they were done):
+# a run counts once the script says its work is done, a run that crashed before is made again (up
+# to five times), and the table counts both kinds of crash.
 ardour_lua() {
     local attempt
-    for attempt in 1 2 3; do
+    for attempt in 1 2 3 4 5; do
         [ "$1" = record ] && rm -rf "${2#dir=}"
         echo "$1" >> "$work/ardour-runs"
         if timeout 300 ardour7-lua "$session_script" "$@" > "$work/ardour.log" 2>&1; then

@@ -127,10 +127,11 @@ def main():
         compared += len(samples)
         for tempo, render in expected.items():
             apart[tempo] = max(apart[tempo], float(numpy.max(numpy.abs(render[frame : frame + len(samples)] - samples))))
-    print(f"jalv at {bpm:g} bpm, {compared} frames rolled from bar 1: {apart[bpm]:.3g} from the VST3 render "
-          f"at {bpm:g} bpm, {apart[120.0]:.3g} from one at 120 bpm")
+    said = (f"jalv at {bpm:g} bpm, {compared} frames rolled from bar 1: {apart[bpm]:.3g} from the VST3 render "
+            f"at {bpm:g} bpm, {apart[120.0]:.3g} from one at 120 bpm")
     if compared < rate * (seconds - 1) or apart[bpm] > TOLERANCE:
-        sys.exit("not locked to the transport")
+        sys.exit(f"not locked to the transport: {said}")
+    print(said)
 
 
 if __name__ == "__main__":
