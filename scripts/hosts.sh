@@ -70,10 +70,10 @@ check() {
     fi
 }
 
-# One run of Ardour's Lua session tool. Ardour 7.3 itself often crashes soon after an export, also
-# with no plug-in on the session (in blocks of 32, 3 bounces of 10 crashed before they were done):
-# a run counts once the script says its work is done, a run that crashed before is made again (up
-# to five times), and the table counts both kinds of crash.
+# One run of Ardour's Lua session tool. Ardour 7.3 itself often crashes around an export, also with
+# no plug-in on the session (in blocks of 32, 3 bounces of 10, 2 of them before their work was
+# done): a run counts once the script says its work is done, a run that crashed before is made again
+# (up to five times), and the table counts both kinds of crash.
 ardour_lua() {
     local attempt
     for attempt in 1 2 3 4 5; do
