@@ -55,13 +55,17 @@ private:
         [[gnu::always_inline]] void store (BiquadSection& low, BiquadSection& high,
                                            int numChannels) const noexcept
         {
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                low.z1[ch] = z1[ch];
-                low.z2[ch] = z2[ch];
-                high.z1[ch] = z1[ch + 2];
-                high.z2[ch] = z2[ch + 2];
-            }
+            // Both channels' words in every case (a loop over a varying count would become calls
+            // to the library's copy), channel 1's kept as they were for one channel.
+            const auto keep = numChannels < 2;
+            low.z1[0] = z1[0];
+            low.z2[0] = z2[0];
+            high.z1[0] = z1[2];
+            high.z2[0] = z2[2];
+            low.z1[1] = keep ? low.z1[1] : z1[1];
+            low.z2[1] = keep ? low.z2[1] : z2[1];
+            high.z1[1] = keep ? high.z1[1] : z1[3];
+            high.z2[1] = keep ? high.z2[1] : z2[3];
         }
 
         [[gnu::always_inline]] vectors::Double4 update (vectors::Double4 x) noexcept

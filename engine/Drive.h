@@ -27,12 +27,12 @@ HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
     return curves;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block) const noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block, int start) const noexcept
 {
     using namespace vectors;
     // Four samples at a time, channel 0 and channel 1 of each side by side.
     constexpr int samplesPerStep = chunkSize / maxChannels;
-    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+    for (int i = start; i < start + chunkSize; i += samplesPerStep)
     {
         const auto x = __builtin_convertvector(__builtin_shufflevector (loadLanes<Float4> (block.dry[0] + i),
                                                                         loadLanes<Float4> (block.dry[1] + i),

@@ -143,61 +143,80 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
                 static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeBands (SubBlock& block) noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::mixBands (SubBlock& block, int start) noexcept
 {
+    // The crossover's output holds two samples in each eight lanes: {low 0, low 1, high 0, high 1}
+    // of each, channel by channel. Shuffled into each band's eight samples of each channel.
+    const auto* bands = block.bands + start;
+    const auto a = loadLanes<Double8> (bands), b = loadLanes<Double8> (bands + 2),
+               c = loadLanes<Double8> (bands + 4), d = loadLanes<Double8> (bands + 6);
+    const auto lowAB = __builtin_shufflevector (a, b, 0, 4, 8, 12, 1, 5, 9, 13);
+    const auto lowCD = __builtin_shufflevector (c, d, 0, 4, 8, 12, 1, 5, 9, 13);
+    const auto highAB = __builtin_shufflevector (a, b, 2, 6, 10, 14, 3, 7, 11, 15);
+    const auto highCD = __builtin_shufflevector (c, d, 2, 6, 10, 14, 3, 7, 11, 15);
+    const Double8 lowBands[] { __builtin_shufflevector (lowAB, lowCD, 0, 1, 2, 3, 8, 9, 10, 11),
+                               __builtin_shufflevector (lowAB, lowCD, 4, 5, 6, 7, 12, 13, 14, 15) };
+    const Double8 highBands[] { __builtin_shufflevector (highAB, highCD, 0, 1, 2, 3, 8, 9, 10, 11),
+                                __builtin_shufflevector (highAB, highCD, 4, 5, 6, 7, 12, 13, 14, 15) };
+
+    const auto widened = [start] (const float* values)
+    { return __builtin_convertvector(loadLanes<Float8> (values + start), Double8); };
+    const auto mix = loadLanes<Float8> (block.mix + start);
+    for (int ch = 0; ch < block.numChannels; ++ch)
+    {
+        // A gain or a trim of exactly 1 changes nothing: without depth or balance it is skipped.
+        const auto oscillator = std::min (ch, block.numOscillators - 1);
+        auto low = lowBands[ch], high = highBands[ch];
+        if (block.modulated)
+        {
+            low *= widened (block.curves[oscillator]);
+            high *= widened (block.curves[maxChannels + oscillator]);
+        }
+        if (block.trimmed)
+        {
+            low *= widened (block.lowTrim);
+            high *= widened (block.highTrim);
+        }
+        const auto wet = __builtin_convertvector(low + high, Float8);
+        auto* dry = block.dry[ch] + start;
+        storeLanes (dry, (wet - loadLanes<Float8> (dry)) * mix + loadLanes<Float8> (dry));
+    }
+}
+
+[[gnu::always_inline]] inline void HarmonicTremolo::runStages (SubBlock& block) noexcept
+{
+    // Stage by stage over the whole sub-block: within a stage every chunk is independent of the
+    // others, so the processor overlaps them instead of waiting on one chain of dependent steps at
+    // a time. The oscillator's stages, whose chains are the longest, take two chunks at a time.
+    if (block.modulated)
+    {
+        for (int start = 0; start < block.paddedSamples; start += oscillatorLanes)
+            computeOscillator (block, start);
+        for (int start = 0; start < block.paddedSamples; start += oscillatorLanes)
+            computeExponents (block, start);
+    }
+    for (int start = 0; start < block.paddedSamples; start += chunkSize)
+        computeInput (block, start);
+
     // The crossover's sample loop is one chain of dependent steps, every sample waiting on the one
-    // before, which leaves most of the processor idle: the gains, which do not wait on it, are
-    // computed beside it chunk by chunk.
+    // before: the gains, which do not wait on it, are computed beside it chunk by chunk.
     CrossoverLanes crossover (sections);
     for (int start = 0; start < block.paddedSamples; start += chunkSize)
     {
         if (block.modulated)
             computeGains (block, start);
-        for (int i = start; i < std::min (start + chunkSize, block.numSamples); ++i)
+        const auto end = std::min (start + chunkSize, block.numSamples);
+        for (int i = start; i < end; ++i)
         {
             const auto x = block.input[i];
-            const auto bands = crossover.split (__builtin_shufflevector (x, x, 0, 1, 0, 1));
-            for (int curve = 0; curve < numCurves; ++curve)
-                block.bands[curve][i] = bands[curve];
+            block.bands[i] = crossover.split (__builtin_shufflevector (x, x, 0, 1, 0, 1));
         }
+        std::fill (block.bands + end, block.bands + start + chunkSize, Double4 {});
     }
     crossover.store (sections, block.numChannels);
-    for (auto& band : block.bands)
-        std::fill (band + block.numSamples, band + block.paddedSamples, 0.0);
-}
 
-[[gnu::always_inline]] inline void HarmonicTremolo::mixBands (SubBlock& block,
-                                                              float* const* channels) noexcept
-{
     for (int start = 0; start < block.paddedSamples; start += chunkSize)
-    {
-        const auto widened = [start] (const float* values)
-        { return __builtin_convertvector(loadLanes<Float8> (values + start), Double8); };
-        const auto mix = loadLanes<Float8> (block.mix + start);
-        for (int ch = 0; ch < block.numChannels; ++ch)
-        {
-            // A gain or a trim of exactly 1 changes nothing: without depth or balance it is skipped.
-            const auto oscillator = std::min (ch, block.numOscillators - 1);
-            auto low = loadLanes<Double8> (block.bands[ch] + start);
-            auto high = loadLanes<Double8> (block.bands[maxChannels + ch] + start);
-            if (block.modulated)
-            {
-                low *= widened (block.curves[oscillator]);
-                high *= widened (block.curves[maxChannels + oscillator]);
-            }
-            if (block.trimmed)
-            {
-                low *= widened (block.lowTrim);
-                high *= widened (block.highTrim);
-            }
-            const auto wet = __builtin_convertvector(low + high, Float8);
-            auto* dry = block.dry[ch] + start;
-            storeLanes (dry, (wet - loadLanes<Float8> (dry)) * mix + loadLanes<Float8> (dry));
-        }
-    }
-
-    for (int ch = 0; ch < block.numChannels; ++ch)
-        copySamples (block.dry[ch], block.numSamples, channels[ch]);
+        mixBands (block, start);
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::runActive (float* const* channels, int numChannels,
@@ -217,19 +236,10 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         std::fill (block.dry[ch] + copied, block.dry[ch] + block.paddedSamples, 0.0f);
     }
 
-    // Stage by stage over the whole sub-block: within a stage every chunk is independent of the
-    // others, so the processor overlaps them instead of waiting on one chain of dependent steps at
-    // a time.
     stepRamps (block, wetStart, wetEnd);
-    if (block.modulated)
-    {
-        computeOscillator (block);
-        computeHalfWaves (block);
-        computeExponents (block);
-    }
-    computeInput (block);
-    computeBands (block);
-    mixBands (block, channels);
+    runStages (block);
+    for (int ch = 0; ch < block.numChannels; ++ch)
+        copySamples (block.dry[ch], block.numSamples, channels[ch]);
 }
 
 void HarmonicTremolo::process (float* const* channels, int numChannels, int numSamples, float wetStart,

@@ -82,6 +82,7 @@ private:
     using Double4 = vectors::Double4;
     using DoublePair = vectors::DoublePair;
     static constexpr int chunkSize = vectors::chunkSize;
+    static constexpr int oscillatorLanes = 2 * chunkSize; // samples per step of the oscillator
 
     /** The drive stage's constants for four drive amounts, one in each lane. */
     struct DriveCurves
@@ -112,15 +113,15 @@ private:
         alignas (64) float mix[maxSubBlockSize];
         alignas (64) float lowTrim[maxSubBlockSize];
         alignas (64) float highTrim[maxSubBlockSize];
-        alignas (64) float oscillator[maxChannels][maxSubBlockSize]; // shaped
-        alignas (64) float curves[numCurves][maxSubBlockSize];       // the half-waves, then the gains
-        alignas (64) double exponents[numCurves][maxSubBlockSize];   // 1.6 log2 of the half-waves
+        alignas (64) float curves[numCurves][maxSubBlockSize];     // the half-waves, then the gains
+        alignas (64) double exponents[numCurves][maxSubBlockSize]; // 1.6 log2 of the half-waves
 
         /** The crossover's input, dry or driven, channel 0 and channel 1 of each sample. */
         alignas (64) DoublePair input[maxSubBlockSize];
 
-        /** The crossover's output, band by band and channel by channel as the curves. */
-        alignas (64) double bands[numCurves][maxSubBlockSize];
+        /** The crossover's output, sample by sample: {low band of channel 0, of channel 1, high
+            band of channel 0, of channel 1}. */
+        alignas (64) Double4 bands[maxSubBlockSize];
     };
 
     static DriveCurves driveCurvesFor (Float4 amounts) noexcept;
@@ -136,23 +137,22 @@ private:
     /** Steps the three ramps through the sub-block: depth, drive, the trims and the mix. */
     void stepRamps (SubBlock& block, float wetStart, float wetEnd) noexcept;
 
-    /** The oscillator's stages over the sub-block: its values (sine, shaped), their half-waves and
-        1.6 times the logarithms of these. */
-    void computeOscillator (SubBlock& block) const noexcept;
-    static void computeHalfWaves (SubBlock& block) noexcept;
-    static void computeExponents (SubBlock& block) noexcept;
-
-    /** The bands' gains for one chunk of samples from start, in place of the half-waves. */
+    /** The oscillator's stages for oscillatorLanes samples from start: its values (sine, shaped)
+        and their half-waves; 1.6 times the logarithms of these. Then the bands' gains for one chunk
+        from start, in place of the half-waves. */
+    void computeOscillator (SubBlock& block, int start) const noexcept;
+    static void computeExponents (SubBlock& block, int start) noexcept;
     static void computeGains (SubBlock& block, int start) noexcept;
 
-    /** The crossover's input: the dry samples, driven where the drive amount is above 0. */
-    void computeInput (SubBlock& block) const noexcept;
+    /** The crossover's input for one chunk: the dry samples, driven where the drive amount is above 0. */
+    void computeInput (SubBlock& block, int start) const noexcept;
 
-    /** The crossover's sample loop: the bands of every sample. */
-    void computeBands (SubBlock& block) noexcept;
+    /** One chunk's bands, the gains and trims applied, summed and blended with the dry samples in
+        place. */
+    static void mixBands (SubBlock& block, int start) noexcept;
 
-    /** The band sums, the gains and trims applied, blended with the dry samples into the channels. */
-    static void mixBands (SubBlock& block, float* const* channels) noexcept;
+    /** Every stage after the ramps, from the dry samples to the blended ones in place. */
+    void runStages (SubBlock& block) noexcept;
 
     // The rate glide in closed form, so that no sample waits for the one before it: after n samples
     // the distance from the target increment has shrunk by glideDecay[n], and the phase has moved

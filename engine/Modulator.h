@@ -19,7 +19,7 @@ using namespace vectors;
 inline constexpr float twoOverPi = 0.63661975f;
 
 /** The low band's half-wave (v + 1) / 2, never below 0; the high band's is that of -v. */
-[[gnu::always_inline]] inline Float8 halfWave (Float8 v) noexcept
+template <typename Floats> [[gnu::always_inline]] inline Floats halfWave (Floats v) noexcept
 {
     return positivePart ((v + 1.0f) * 0.5f);
 }
@@ -29,18 +29,19 @@ inline constexpr float twoOverPi = 0.63661975f;
     are independent chains of steps, which the processor runs side by side. (At the end of the
     control the square alone would now and then differ from the blend by a unit in the last place,
     so the triangle is computed there too.) */
-[[gnu::always_inline]] inline Float8 shaped (Float8 v, float toTriangle, float toSquare) noexcept
+template <typename Floats, typename Wide = typename LaneTypes<Floats>::Wide>
+[[gnu::always_inline]] inline Floats shaped (Floats v, float toTriangle, float toSquare) noexcept
 {
     // The sine's values lie within [-1, 1], as the arcsine needs.
     const auto triangle =
-        __builtin_convertvector(arcsine (__builtin_convertvector(v, Double8)), Float8) * twoOverPi;
+        __builtin_convertvector(arcsine (__builtin_convertvector(v, Wide)), Floats) * twoOverPi;
     if (toSquare <= 0.0f)
         return v + (triangle - v) * toTriangle;
 
     const auto squareNormaliser = std::tanh (HarmonicTremolo::squareSteepness);
     const auto square = __builtin_convertvector(
-        boundedHyperbolicTangent (__builtin_convertvector(v * HarmonicTremolo::squareSteepness, Double8)),
-        Float8);
+        boundedHyperbolicTangent (__builtin_convertvector(v * HarmonicTremolo::squareSteepness, Wide)),
+        Floats);
     return triangle + (square / squareNormaliser - triangle) * toSquare;
 }
 
@@ -65,60 +66,41 @@ inline void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
         phase -= 1.0;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeOscillator (SubBlock& block) const noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::computeOscillator (SubBlock& block,
+                                                                       int start) const noexcept
 {
     using namespace oscillator;
     const auto glideDistance = currentIncrement - targetIncrement;
-    const Double8 steps { 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0 };
-    for (int start = 0; start < block.paddedSamples; start += chunkSize)
-    {
-        const auto phases =
-            phaseAfter (phase, targetIncrement, glideDistance, steps + static_cast<double> (start),
-                        loadLanes<Double8> (&glideSum[static_cast<size_t> (start + 1)]));
-        // Channel 1 lags channel 0 by stereo half cycles.
-        for (int ch = 0; ch < block.numOscillators; ++ch)
-        {
-            const auto lag = ch == 0 ? 0.0 : static_cast<double> (stereo) * 0.5;
-            storeLanes (block.oscillator[ch] + start,
-                        __builtin_convertvector(sineOfCycles (phases - lag), Float8));
-        }
-    }
-
-    if (shape <= 0.0f)
-        return;
-
+    Double16 steps;
+    for (int i = 0; i < oscillatorLanes; ++i)
+        steps[i] = i + 1.0;
+    const auto phases =
+        phaseAfter (phase, targetIncrement, glideDistance, steps + static_cast<double> (start),
+                    loadLanes<Double16> (&glideSum[static_cast<size_t> (start + 1)]));
     const auto toTriangle = std::clamp (2.0f * shape, 0.0f, 1.0f);
     const auto toSquare = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
+
+    // Channel 1 lags channel 0 by stereo half cycles.
     for (int ch = 0; ch < block.numOscillators; ++ch)
-        for (int start = 0; start < block.paddedSamples; start += chunkSize)
-        {
-            auto* v = block.oscillator[ch] + start;
-            storeLanes (v, shaped (loadLanes<Float8> (v), toTriangle, toSquare));
-        }
+    {
+        const auto lag = ch == 0 ? 0.0 : static_cast<double> (stereo) * 0.5;
+        auto v = __builtin_convertvector(sineOfCycles (phases - lag), Float16);
+        if (shape > 0.0f)
+            v = shaped (v, toTriangle, toSquare);
+        storeLanes (block.curves[ch] + start, halfWave (v));
+        storeLanes (block.curves[maxChannels + ch] + start, halfWave (-v));
+    }
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeHalfWaves (SubBlock& block) noexcept
-{
-    using namespace oscillator;
-    for (int ch = 0; ch < block.numOscillators; ++ch)
-        for (int start = 0; start < block.paddedSamples; start += chunkSize)
-        {
-            const auto v = loadLanes<Float8> (block.oscillator[ch] + start);
-            storeLanes (block.curves[ch] + start, halfWave (v));
-            storeLanes (block.curves[maxChannels + ch] + start, halfWave (-v));
-        }
-}
-
-[[gnu::always_inline]] inline void HarmonicTremolo::computeExponents (SubBlock& block) noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::computeExponents (SubBlock& block, int start) noexcept
 {
     using namespace vectors;
     // The gain curve's exponent, 1.6 log2 of the half-wave; a half-wave of 0 reads as 2^-127.
     for (int curve = 0; curve < numCurves; ++curve)
         if (curve % maxChannels < block.numOscillators)
-            for (int start = 0; start < block.paddedSamples; start += chunkSize)
-                storeLanes (block.exponents[curve] + start,
-                            logarithm2 (loadLanes<Float8> (block.curves[curve] + start))
-                                * static_cast<double> (gainCurveExponent));
+            storeLanes (block.exponents[curve] + start,
+                        logarithm2 (loadLanes<Float16> (block.curves[curve] + start))
+                            * static_cast<double> (gainCurveExponent));
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::computeGains (SubBlock& block, int start) noexcept

@@ -4,8 +4,9 @@
 // square roots with no library call and no fused multiply-add, so that every processor computes
 // the same bits. Each is only as long as its use needs: the sine, whose 32-bit values feed the
 // arcsine where it is steepest, to 1e-13, so that it rounds to 32 bits as the true sine does; the
-// others to 1e-11 or better, far below the 32-bit steps of the gains and shapes they make, and far
-// below what a 24-bit sample can hold where they drive 64-bit samples (the drive's tanh).
+// others to 1e-9 or better, far below the 32-bit steps of the gains and shapes they make (6e-8 near
+// 1), and far below what a 24-bit sample can hold where they drive 64-bit samples (the drive's
+// tanh).
 #pragma once
 
 #include <array>
@@ -198,19 +199,19 @@ inline constexpr auto sineSeries = []
 }();
 
 /** 2 atanh (s) / (s ln 2) in powers of s^2, which gives log2 m for s = (m - 1) / (m + 1), within
-    2e-12 of it for mantissas in [sqrt 1/2, sqrt 2], where s^2 <= 0.0295: the series to s^39,
-    economised to five terms. */
+    3.5e-10 of it for mantissas in [sqrt 1/2, sqrt 2], where s^2 <= 0.0295: the series to s^39,
+    economised to four terms. */
 inline constexpr auto log2Series = []
 {
     std::array<double, 20> taylor {};
     for (size_t k = 0; k < taylor.size(); ++k)
         taylor[k] = 2.0 / (ln2 * static_cast<double> (2 * k + 1));
     constexpr double largestSquare = 0.0295;
-    return economised<5> (taylor, 0.0, largestSquare);
+    return economised<4> (taylor, 0.0, largestSquare);
 }();
 
-/** 2^r = e^(r ln 2) for |r| <= 1/2, within 1.1e-12 of it: the Taylor series to r^19, economised
-    to nine terms. */
+/** 2^r = e^(r ln 2) for |r| <= 1/2, within 5.6e-11 of it relatively: the Taylor series to r^19,
+    economised to eight terms. */
 inline constexpr auto exp2Series = []
 {
     std::array<double, 20> taylor {};
@@ -220,7 +221,7 @@ inline constexpr auto exp2Series = []
         taylor[k] = power / factorial (static_cast<int> (k));
         power *= ln2;
     }
-    return economised<9> (taylor, -0.5, 0.5);
+    return economised<8> (taylor, -0.5, 0.5);
 }();
 
 /** The polynomial with the given coefficients (lowest power first) at x, by Estrin's scheme:

@@ -37,4 +37,19 @@ template <> struct LaneTypes<Float8>
     using Wide = Double8;
 };
 
+// Two chunks side by side, for the oscillator's long chains of dependent steps.
+using Float16 = float __attribute__ ((vector_size (2 * chunkSize * sizeof (float))));
+using Double16 = double __attribute__ ((vector_size (2 * chunkSize * sizeof (double))));
+using Int32x16 = std::int32_t __attribute__ ((vector_size (2 * chunkSize * sizeof (std::int32_t))));
+using UInt64x16 = std::uint64_t __attribute__ ((vector_size (2 * chunkSize * sizeof (std::uint64_t))));
+template <> struct LaneTypes<Double16>
+{
+    using Bits = UInt64x16;
+};
+template <> struct LaneTypes<Float16>
+{
+    using Bits = Int32x16;
+    using Wide = Double16;
+};
+
 } // namespace quillmere::vectors
