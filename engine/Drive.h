@@ -44,13 +44,19 @@ HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
             continue;
         }
 
+        // At rest the amount is above 0 (a sub-block at rest at 0 is not driven), with its curve's
+        // constants computed once.
+        if (! block.driveMoves)
+        {
+            storeLanes (block.input + i,
+                        (hyperbolicTangent (x * restingDriveGain + restingDriveBias) - restingDriveOffset)
+                            * restingDriveNormaliser);
+            continue;
+        }
+
         const auto amounts = loadLanes<Float4> (block.drive + i);
-        const auto curves =
-            block.driveMoves
-                ? driveCurvesFor (amounts)
-                : DriveCurves { Double4 {} + restingDriveGain, Double4 {} + restingDriveBias,
-                                Double4 {} + restingDriveOffset, Double4 {} + restingDriveNormaliser };
-        const auto perSample = [] (Double4 values)
+        const auto curves = driveCurvesFor (amounts);
+        const auto perSample = [] (Double4 values) QUILLMERE_INLINE_LAMBDA
         { return __builtin_shufflevector (values, values, 0, 0, 1, 1, 2, 2, 3, 3); };
         const auto curve = (hyperbolicTangent (x * perSample (curves.gain) + perSample (curves.bias))
                             - perSample (curves.offset))
