@@ -82,7 +82,9 @@ private:
     using Double4 = vectors::Double4;
     using DoublePair = vectors::DoublePair;
     static constexpr int chunkSize = vectors::chunkSize;
-    static constexpr int oscillatorLanes = 2 * chunkSize; // samples per step of the oscillator
+    /** The samples per step of the oscillator's stages and the logarithms, whose chains of
+        dependent steps are the longest: two chunks side by side. */
+    static constexpr int oscillatorLanes = 2 * chunkSize;
 
     /** The drive stage's constants for four drive amounts, one in each lane. */
     struct DriveCurves
@@ -96,7 +98,8 @@ private:
 
     /** One active sub-block on its way through the stages, each of which runs over whole chunks of
         eight lanes from one array to the next; entries past the sub-block are padding up to a whole
-        chunk of samples. */
+        chunk of samples (the oscillator's stages, which take two chunks at a time, fill the curves
+        and exponents up to a whole step, within the arrays). */
     struct SubBlock
     {
         int numChannels = 0, numSamples = 0, paddedSamples = 0;
