@@ -1,7 +1,6 @@
 // The engine's one dependence on the processor it runs on. On x86-64 the sample loops are compiled
 // twice more, for AVX2 (256-bit vectors) and for AVX-512 (512-bit vectors, which hold a whole chunk
-// of eight 64-bit lanes; with its 256-bit forms, which give the crossover's four lanes 32 registers
-// instead of 16), and prepare chooses the widest the processor has; every other processor,
+// of eight 64-bit lanes), and prepare chooses the widest the processor has; every other processor,
 // aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline. Fused
 // multiply-adds stay off on every path (nothing is built with contraction), so all paths give the
 // same samples bit for bit.
@@ -9,7 +8,7 @@
 
 #if defined(__x86_64__)
 #define QUILLMERE_AVX2_TARGET [[gnu::target ("avx2")]]
-#define QUILLMERE_AVX512_TARGET [[gnu::target ("avx512f,avx512vl")]]
+#define QUILLMERE_AVX512_TARGET [[gnu::target ("avx512f")]]
 #else
 #define QUILLMERE_AVX2_TARGET
 #define QUILLMERE_AVX512_TARGET
