@@ -107,12 +107,12 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     block.driven = block.driveMoves || drive.getTargetValue() > 0.0f;
 
     // A ramp that rests where its stage changes nothing (depth 0, drive 0, balance 0) has no values
-    // to step.
+    // to step. A drive that rests above 0 has none either: its stage runs on the resting curve.
     if (block.modulated)
         nextValues (depth, block.depth, numSamples, paddedSamples);
-    if (block.driven)
+    if (block.driveMoves)
         nextValues (drive, block.drive, numSamples, paddedSamples);
-    if (block.driven && ! block.driveMoves && drive.getTargetValue() != restingDriveAmount)
+    else if (block.driven && drive.getTargetValue() != restingDriveAmount)
     {
         restingDriveAmount = drive.getTargetValue();
         const auto curves = driveCurvesFor (Float4 {} + restingDriveAmount);

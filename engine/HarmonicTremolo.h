@@ -112,7 +112,7 @@ private:
         // The input; zeros in the padding and for channel 1 of mono.
         alignas (64) float dry[maxChannels][maxSubBlockSize];
         alignas (64) float depth[maxSubBlockSize];
-        alignas (64) float drive[maxSubBlockSize];
+        alignas (64) float drive[maxSubBlockSize]; // only while the drive moves
         alignas (64) float mix[maxSubBlockSize];
         alignas (64) float lowTrim[maxSubBlockSize];
         alignas (64) float highTrim[maxSubBlockSize];
