@@ -30,13 +30,17 @@ juce_add_plugin(Quillmere
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
-    NEEDS_CURL TRUE
+    NEEDS_CURL FALSE
     NEEDS_WEB_BROWSER FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# On Linux the update check's HTTP library (libcurl.so.4) is loaded when a check first downloads,
+# at most once a day, not with the plug-in: a host loading an instance does not pay for it and its
+# dependencies.
 target_compile_definitions(Quillmere PUBLIC
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=1
+    JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0

@@ -16,7 +16,6 @@ ChromeSwitch::ChromeSwitch()
     // The lever never takes the keyboard: Return, Enter and space belong to the host's transport.
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
-    startTimer (tickMs);
 }
 
 void ChromeSwitch::snapLever()
@@ -66,13 +65,18 @@ void ChromeSwitch::mouseUp (const juce::MouseEvent& e)
     setState (isMouseOver() ? buttonOver : buttonNormal);
 }
 
+void ChromeSwitch::buttonStateChanged()
+{
+    if (! juce::approximatelyEqual (leverPosition, targetPosition()) && ! isTimerRunning())
+        startTimer (tickMs);
+}
+
 void ChromeSwitch::timerCallback()
 {
     const auto target = targetPosition();
-    if (juce::approximatelyEqual (leverPosition, target))
-        return;
-
     leverPosition += juce::jlimit (-travelPerTick, travelPerTick, target - leverPosition);
+    if (juce::approximatelyEqual (leverPosition, target))
+        stopTimer();
     repaint();
 }
 

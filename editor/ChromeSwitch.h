@@ -23,6 +23,12 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     bool hitTest (int x, int y) override;
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+    /** Every change of the toggle state comes here, whatever made it: a lever away from where the
+        state says starts its throw. */
+    void buttonStateChanged() override;
+
+    /** One step of a throw; the lever's timer runs only until the lever lands. */
     void timerCallback() override;
 
     juce::Rectangle<float> slotRect; // in this component's coordinates

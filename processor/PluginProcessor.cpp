@@ -87,7 +87,6 @@ QuillmereEffectsAudioProcessor::QuillmereEffectsAudioProcessor()
 
     parameters.addParameterListener (ids::tremoloOn, this);
     parameters.addParameterListener (ids::masterBypass, this);
-    startTimer (switchLinkIntervalMs);
     lastMade = this;
 }
 
@@ -95,7 +94,6 @@ QuillmereEffectsAudioProcessor::~QuillmereEffectsAudioProcessor()
 {
     parameters.removeParameterListener (ParameterIds::tremoloOn, this);
     parameters.removeParameterListener (ParameterIds::masterBypass, this);
-    stopTimer();
     if (lastMade == this)
         lastMade = nullptr;
 }
@@ -379,13 +377,7 @@ void QuillmereEffectsAudioProcessor::parameterChanged (const juce::String& param
 {
     lastSwitchChanged =
         parameterID == ParameterIds::masterBypass ? bypassSwitchChanged : tremoloSwitchChanged;
-    switchesNeedLinking = true;
-}
-
-void QuillmereEffectsAudioProcessor::timerCallback()
-{
-    if (switchesNeedLinking.exchange (false))
-        linkSwitches();
+    switchLink.trigger();
 }
 
 void QuillmereEffectsAudioProcessor::linkSwitches()

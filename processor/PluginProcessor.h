@@ -7,14 +7,14 @@
 #include "engine/HarmonicTremolo.h"
 #include "engine/ParameterMapping.h"
 #include "presets/PresetManager.h"
+#include "processor/RealtimeAsyncUpdater.h"
 #include "services/UpdateCheck.h"
 
 namespace quillmere
 {
 
 class QuillmereEffectsAudioProcessor : public juce::AudioProcessor,
-                                       private juce::AudioProcessorValueTreeState::Listener,
-                                       private juce::Timer
+                                       private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     QuillmereEffectsAudioProcessor();
@@ -50,7 +50,6 @@ public:
     static constexpr int subBlockSize = HarmonicTremolo::maxSubBlockSize;
     static constexpr double switchRampSeconds = 0.02; // tremolo on/off and bypass
     static constexpr double gainRampSeconds = 0.03;
-    static constexpr int switchLinkIntervalMs = 10; // how often the message thread looks for a switch change
 
     /** The process's one update check, shared by every instance; the editor's notice starts it. */
     const std::shared_ptr<UpdateCheck>& getUpdateCheck() const noexcept { return updateCheck; }
@@ -83,15 +82,14 @@ private:
     };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
     void linkSwitches();
 
     HostTiming readHostTiming() const;
     void updateEngineParameters (const HostTiming& timing, bool snap) noexcept;
 
-    // Which linked switch changed last, and whether the message thread has yet to bring the other
-    // into agreement. Host automation changes a switch on the audio thread, where nothing may lock
-    // or post a message: it only marks the change, and a timer on the message thread follows it up.
+    // Which linked switch changed last. Host automation changes a switch on the audio thread, where
+    // nothing may lock or post a message: the change only asks for the link, which the message
+    // thread then makes.
     enum SwitchChanged
     {
         noSwitchChanged = 0,
@@ -99,7 +97,7 @@ private:
         bypassSwitchChanged = 2
     };
     std::atomic<int> lastSwitchChanged { noSwitchChanged };
-    std::atomic<bool> switchesNeedLinking { false };
+    RealtimeAsyncUpdater switchLink { [this] { linkSwitches(); } };
 
     RawParameterValues raw;
     double currentSampleRate = 48000.0;

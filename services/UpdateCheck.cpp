@@ -2,6 +2,7 @@
 #include "services/UpdateCheck.h"
 
 #include "services/OutsideText.h"
+#include "services/ProcessWide.h"
 
 #ifndef QUILLMERE_WEBSITE_URL
 #error "QUILLMERE_WEBSITE_URL must be set by the build"
@@ -89,16 +90,7 @@ UpdateCheck::~UpdateCheck()
 
 std::shared_ptr<UpdateCheck> UpdateCheck::acquireShared()
 {
-    static juce::SpinLock creationLock;
-    static std::weak_ptr<UpdateCheck> shared;
-
-    const juce::SpinLock::ScopedLockType lock (creationLock);
-    if (auto existing = shared.lock())
-        return existing;
-
-    auto created = std::make_shared<UpdateCheck> (QUILLMERE_WEBSITE_URL);
-    shared = created;
-    return created;
+    return acquireProcessWide<UpdateCheck> (QUILLMERE_WEBSITE_URL);
 }
 
 void UpdateCheck::startOnce()
@@ -175,7 +167,11 @@ void UpdateCheck::run()
 
 void UpdateCheck::evaluate (const juce::String& text)
 {
-    updateAvailable.exchange (isNewerVersion (findLatestVersion (text, productName), currentVersion));
+    if (isNewerVersion (findLatestVersion (text, productName), currentVersion))
+    {
+        updateAvailable = true;
+        sendChangeMessage();
+    }
 }
 
 } // namespace quillmere

@@ -2,7 +2,7 @@
 // small cache file, and the text rules that find this product's latest version in the maker's list.
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 namespace quillmere
 {
@@ -14,7 +14,8 @@ juce::String findLatestVersion (const juce::String& text, const juce::String& pr
 /** True if latest is a higher dotted version than current, comparing components as numbers. */
 bool isNewerVersion (const juce::String& latest, const juce::String& current);
 
-class UpdateCheck : public juce::Thread
+/** Tells its change listeners, on the message thread, when it has found a newer version. */
+class UpdateCheck : public juce::Thread, public juce::ChangeBroadcaster
 {
 public:
     /** An idle check against the maker's web site at websiteBaseUrl; the plug-in makes its one

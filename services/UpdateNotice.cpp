@@ -37,9 +37,15 @@ UpdateNotice::UpdateNotice (std::shared_ptr<UpdateCheck> checkToShow, juce::Type
     setDescription ("Opens the download page of the new version in the web browser.");
     if (check != nullptr)
     {
+        check->addChangeListener (this);
         check->startOnce();
-        startTimer (pollIntervalMs);
     }
+}
+
+UpdateNotice::~UpdateNotice()
+{
+    if (check != nullptr)
+        check->removeChangeListener (this);
 }
 
 bool UpdateNotice::isShown() const noexcept
@@ -106,18 +112,11 @@ std::unique_ptr<juce::AccessibilityHandler> UpdateNotice::createAccessibilityHan
     return std::make_unique<NoticeHandler> (*this, [this] { openDownloadPage(); });
 }
 
-void UpdateNotice::timerCallback()
+void UpdateNotice::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    const auto shown = isShown();
-    if (shown != lastShown)
-    {
-        lastShown = shown;
-        repaint();
-        if (auto* handler = getAccessibilityHandler())
-            handler->notifyAccessibilityEvent (juce::AccessibilityEvent::structureChanged);
-    }
-    if (shown)
-        stopTimer();
+    repaint();
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::structureChanged);
 }
 
 } // namespace quillmere

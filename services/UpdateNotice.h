@@ -9,11 +9,12 @@
 namespace quillmere
 {
 
-class UpdateNotice : public juce::Component, private juce::Timer
+class UpdateNotice : public juce::Component, private juce::ChangeListener
 {
 public:
     /** check may be null (then nothing is ever shown); typeface is the faceplate's. */
     UpdateNotice (std::shared_ptr<UpdateCheck> check, juce::Typeface::Ptr typeface);
+    ~UpdateNotice() override;
 
     void paint (juce::Graphics& g) override;
     bool hitTest (int x, int y) override;
@@ -31,21 +32,20 @@ public:
     static constexpr float fontPointHeight = 12.0f;
     static constexpr float kerning = 0.28f;
     static constexpr float hoverBrightening = 0.25f;
-    static constexpr int pollIntervalMs = 1000;
     static inline const juce::Colour textColour { 232, 168, 63 };
 
     /** Whether a newer version is known, so that the notice shows. */
     bool isShown() const noexcept;
 
 private:
-    void timerCallback() override;
+    /** The check has found a newer version: the notice appears. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void openDownloadPage();
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void setHovered (bool shouldBeHovered);
 
     std::shared_ptr<UpdateCheck> check;
     juce::Typeface::Ptr typeface;
-    bool lastShown = false;
     bool hovered = false;
 };
 

@@ -143,7 +143,7 @@ TEST_F (HostedEditor, BadArgumentsWriteNothing)
 {
     const auto file = folder.getChildFile ("shot.png");
     for (const auto& arguments : { juce::StringArray { file.getFullPathName(), "--set", "tremoloWarble=1" },
-                                   juce::StringArray { file.getFullPathName(), "--size", "110" } })
+                                   juce::StringArray { file.getFullPathName(), "--size", "160" } })
     {
         const auto run = runHostTool (arguments);
         EXPECT_NE (run.exitCode, 0) << arguments.joinIntoString (" ");

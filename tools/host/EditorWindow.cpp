@@ -8,7 +8,9 @@ namespace quillmere::host
 
 bool isEditorSize (const juce::String& text)
 {
-    return text == "100" || text == "125" || text == "150";
+    constexpr int smallest = 63, largest = 150; // the editor's limits are 62.5 % and 150 %
+    return text.containsOnly ("0123456789") && text.isNotEmpty() && text.length() <= 3
+           && text.getIntValue() >= smallest && text.getIntValue() <= largest;
 }
 
 // 0.75 of the editor's 1600 x 774 design size at 100 %, so 1200 x 580, 1500 x 726 and 1800 x 871.

@@ -9,10 +9,11 @@
 namespace quillmere::host
 {
 
-/** Whether text names one of the editor's sizes: "100", "125" or "150". */
+/** Whether text names a size of the editor in whole percent: one of its menu's sizes (100, 125, 150)
+    or any other it can be dragged to, from 63 to 150. */
 bool isEditorSize (const juce::String& text);
 
-/** The window size to ask for to get one of the editor's sizes (100, 125 or 150 percent). */
+/** The window size to ask for to get the editor at a size in percent. */
 juce::Point<int> editorSizeFor (int percent);
 
 /** Loads the bundle's plug-in for a session with its editor on the X display: prepared, with the
@@ -20,8 +21,8 @@ juce::Point<int> editorSizeFor (int percent);
 juce::Result loadForEditor (const juce::File& bundle, const std::vector<ParameterSetting>& settings,
                             double sampleRate, int blockSize, std::unique_ptr<juce::AudioPluginInstance>& instance);
 
-/** The host's window around the plug-in's editor, on the screen's top-left corner, at one of the
-    editor's sizes if sizePercent is not 0. */
+/** The host's window around the plug-in's editor, on the screen's top-left corner, at a size of the
+    editor if sizePercent is not 0. */
 std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance,
                                                         int sizePercent = 0);
 

@@ -42,4 +42,9 @@ juce::Result restore (const juce::StringArray& args);
     prints the change gestures and value changes the host saw for each step. */
 juce::Result interact (const juce::StringArray& args);
 
+/** Measures what the plug-in costs the host: the first instance's creation, the editor's first open
+    up to its first paint on screen, the memory the editor adds and leaves, and the process's CPU and
+    wake-ups at rest with and without the editor, silent and playing. */
+juce::Result cost (const juce::StringArray& args);
+
 } // namespace quillmere::host

@@ -10,6 +10,7 @@
 //   quillmere-host texts BUNDLE
 //   quillmere-host restore BUNDLE [--seed N]
 //   quillmere-host interact BUNDLE [--size 100|125|150] [--set ID=VALUE]... [--save-state FILE] STEP...
+//   quillmere-host cost BUNDLE [--size 100|125|150] [--seconds S]
 //
 // Values are typed in each parameter's own units, as the plug-in shows them to a host.
 // --load-state and --save-state read and write the plug-in's state block as a DAW stores it in a
@@ -21,6 +22,10 @@
 // first opens and closes the editor N times while audio is processed and prints the process's
 // resident memory after the first and the last time. interact hands each STEP to xdotool (for
 // example "mousemove 600 300 click 1" or "key Return") and prints what the host saw.
+//
+// --size takes the editor's menu sizes and any other whole percentage from 63 to 150, a window
+// dragged to another size. cost measures what the plug-in costs the host (see CostCommand.cpp): the
+// first instance, the editor's first open, and S seconds (10 if not given) at rest in each state.
 //
 // reload loads and unloads the plug-in N times (100 if not given), each time processing audio
 // while another thread automates its parameters, and prints the resident memory after the first
@@ -53,6 +58,7 @@ const Command commands[] {
     { "restore", "restore BUNDLE [--seed N]", quillmere::host::restore },
     { "interact", "interact BUNDLE [--size 100|125|150] [--set ID=VALUE]... [--save-state FILE] STEP...",
       quillmere::host::interact },
+    { "cost", "cost BUNDLE [--size 100|125|150] [--seconds S]", quillmere::host::cost },
 };
 
 juce::Result run (const juce::StringArray& args)

@@ -1,4 +1,5 @@
-// Reading a window's pixels with GDI; the memory from the process's working set.
+// Reading a window's pixels with GDI; the memory from the process's working set, CPU times from the
+// system.
 #include "WindowCapture.h"
 
 #include <windows.h>
@@ -55,6 +56,23 @@ std::vector<std::uint32_t> capture (void* handle, int& width, int& height)
     return pixels;
 }
 
+bool showsPaint (void* handle)
+{
+    auto* window = static_cast<HWND> (handle);
+    RECT client {};
+    if (! IsWindowVisible (window) || ! GetClientRect (window, &client))
+        return false;
+
+    const auto y = static_cast<int> (client.bottom - client.top) / 2;
+    auto* dc = GetDC (window);
+    auto painted = false;
+    constexpr COLORREF black = 0;
+    for (int x = 0; x < static_cast<int> (client.right - client.left) && ! painted; ++x)
+        painted = GetPixel (dc, x, y) != black;
+    ReleaseDC (window, dc);
+    return painted;
+}
+
 double residentMegabytes()
 {
     constexpr double bytesPerMegabyte = 1024.0 * 1024.0;
@@ -62,6 +80,33 @@ double residentMegabytes()
     if (! GetProcessMemoryInfo (GetCurrentProcess(), &counters, sizeof (counters)))
         return 0.0;
     return static_cast<double> (counters.WorkingSetSize) / bytesPerMegabyte;
+}
+
+namespace
+{
+double secondsOf (FILETIME kernel, FILETIME user)
+{
+    constexpr double secondsPerTick = 1.0e-7; // FILETIME counts 100 ns
+    const auto ticks = [] (FILETIME t) { return (static_cast<ULONGLONG> (t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    return static_cast<double> (ticks (kernel) + ticks (user)) * secondsPerTick;
+}
+} // namespace
+
+double processCpuSeconds()
+{
+    FILETIME created {}, exited {}, kernel {}, user {};
+    return GetProcessTimes (GetCurrentProcess(), &created, &exited, &kernel, &user) ? secondsOf (kernel, user) : 0.0;
+}
+
+double threadCpuSeconds()
+{
+    FILETIME created {}, exited {}, kernel {}, user {};
+    return GetThreadTimes (GetCurrentThread(), &created, &exited, &kernel, &user) ? secondsOf (kernel, user) : 0.0;
+}
+
+long long contextSwitches()
+{
+    return -1;
 }
 
 } // namespace quillmere::host::native
