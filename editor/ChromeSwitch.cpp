@@ -27,10 +27,26 @@ void ChromeSwitch::snapLever()
 int ChromeSwitch::frameIndex() const
 {
     const auto frameSide = filmstrip.getHeight();
-    const auto frames = frameSide > 0 ? std::max (1, filmstrip.getWidth() / frameSide) : 1;
-    const auto last = frames - 1;
-    return juce::jlimit (0, last,
-                         juce::roundToInt ((leverPosition + 1.0f) / 2.0f * static_cast<float> (last)));
+    return frameFor (leverPosition, frameSide > 0 ? filmstrip.getWidth() / frameSide : 1);
+}
+
+int ChromeSwitch::frameFor (float position, int frameCount)
+{
+    const auto last = std::max (1, frameCount) - 1;
+    return juce::jlimit (0, last, juce::roundToInt ((position + 1.0f) / 2.0f * static_cast<float> (last)));
+}
+
+std::vector<int> ChromeSwitch::framesOfAThrow (int frameCount)
+{
+    std::vector<int> frames;
+    for (auto travelled = 0.0f; travelled < 2.0f + travelPerTick; travelled += travelPerTick)
+    {
+        frames.push_back (frameFor (std::min (-1.0f + travelled, 1.0f), frameCount));
+        frames.push_back (frameFor (std::max (1.0f - travelled, -1.0f), frameCount));
+    }
+    std::sort (frames.begin(), frames.end());
+    frames.erase (std::unique (frames.begin(), frames.end()), frames.end());
+    return frames;
 }
 
 bool ChromeSwitch::hitTest (int x, int y)
@@ -86,14 +102,14 @@ void ChromeSwitch::paintButton (juce::Graphics& g, bool, bool down)
         return;
 
     const auto side = filmstrip.getHeight();
-    const auto frame = filmstrip.getClippedImage ({ frameIndex() * side, 0, side, side });
     const auto drawnSide = static_cast<float> (side) * leverScale;
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.setOpacity (down ? heldOpacity : 1.0f);
-    g.drawImageTransformed (
-        frame, juce::AffineTransform::scale (leverScale)
-                   .translated (slotRect.getCentre() - juce::Point<float> (drawnSide, drawnSide) / 2.0f));
+    filmstrip.drawArea (
+        g, { frameIndex() * side, 0, side, side },
+        juce::AffineTransform::scale (leverScale)
+            .translated (slotRect.getCentre() - juce::Point<float> (drawnSide, drawnSide) / 2.0f));
 }
 
 } // namespace quillmere

@@ -2,7 +2,7 @@
 // animated between its two positions whatever changed the parameter.
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/FaceplateArtwork.h"
 
 namespace quillmere
 {
@@ -18,6 +18,13 @@ public:
     /** The filmstrip frame for the lever's current position: 0 up or left, the last down or right. */
     int frameIndex() const;
 
+    /** The frame of a strip of frameCount frames that shows the lever at a position (-1 to +1). */
+    static int frameFor (float position, int frameCount);
+
+    /** Every frame of a strip of frameCount frames that the lever can show: a lever stands at either
+        end, or a whole number of ticks on its way from one. */
+    static std::vector<int> framesOfAThrow (int frameCount);
+
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -32,7 +39,7 @@ public:
     void timerCallback() override;
 
     juce::Rectangle<float> slotRect; // in this component's coordinates
-    juce::Image filmstrip;           // square frames side by side
+    SparseImage filmstrip;           // square frames side by side
     float leverPosition = -1.0f;     // -1 off (up or left) to +1 on (down or right)
 
     static constexpr int tickMs = 8;

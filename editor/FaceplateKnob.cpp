@@ -69,7 +69,7 @@ private:
 } // namespace
 
 FaceplateKnob::FaceplateKnob (const KnobLayout& entry, juce::RangedAudioParameter& parameterToControl,
-                              juce::Image cap, juce::Image light, juce::Image lit, float artworkScale)
+                              juce::Image cap, juce::Image light, SparseImage lit, float artworkScale)
     : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
     , param (entry.param)
     , colour (entry.colour)

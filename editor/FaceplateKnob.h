@@ -6,6 +6,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/FaceplateArtwork.h"
 #include "editor/FaceplateLayout.h"
 
 namespace quillmere
@@ -16,7 +17,7 @@ class FaceplateKnob : public juce::Slider
 public:
     /** entry and its rectangles are in faceplate design pixels; the images are shared artwork. */
     FaceplateKnob (const KnobLayout& entry, juce::RangedAudioParameter& parameterToControl, juce::Image cap,
-                   juce::Image light, juce::Image lit, float artworkScale);
+                   juce::Image light, SparseImage lit, float artworkScale);
 
     /** Shows the main parameter (mode 0) or the alternate (mode 1, only if the knob has one), and
         takes newParameter's name as its title. The caller attaches the knob to newParameter right
@@ -66,7 +67,7 @@ public:
     const std::vector<juce::Rectangle<float>> labels;
     const std::optional<AlternateLayout> alternate;
 
-    juce::Image altImage, altLitImage; // alternate artwork, handed over by the editor
+    SparseImage altImage, altLitImage; // alternate artwork, handed over by the editor
 
     static constexpr double arcStartDegrees = -135.0; // anticlockwise end, clockwise from straight up
     static constexpr double arcDegrees = 270.0;       // every printed scale spans -135 to +135 degrees
@@ -86,13 +87,14 @@ private:
     const std::vector<juce::Rectangle<float>>& currentLabels() const noexcept;
     void setProportion (double proportion);
     void paintPrintedScale (juce::Graphics& g);
-    void drawCutOut (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area) const;
+    void drawCutOut (juce::Graphics& g, const SparseImage& image, juce::Rectangle<float> area) const;
     void drawSoftShadow (juce::Graphics& g, juce::Point<float> shadowCentre, float inner, float outer,
                          float opacity) const;
     void drawRimHighlight (juce::Graphics& g, float radius, float thickness, float strength) const;
 
     juce::RangedAudioParameter* parameter;
-    juce::Image capImage, lightImage, litImage;
+    juce::Image capImage, lightImage;
+    SparseImage litImage;
     int mode = 0;
     bool tabFocused = false;
     const float assetScale;

@@ -47,38 +47,17 @@ constexpr float vignetteHeight = 0.38f, vignetteMiddleStop = 0.55f, vignetteRadi
 constexpr juce::uint32 bottomShadeTop = 0x00000000, bottomShadeBottom = 0x1F000000;
 constexpr float bottomShadeStart = 0.72f;
 
-/** The decoded artwork, shared by every editor of the process and kept until the library shuts
-    down: the image cache alone would let it go a few seconds after the last editor closed, and
-    decoding it again makes reopening the editor take over half a second. */
-class DecodedArtwork : private juce::DeletedAtShutdown
+/** Where a component's own coordinates land in the pixels of the window it paints into: through the
+    positions and transforms of every parent up to the window's component, and the window's scale. */
+juce::AffineTransform windowTransformOf (const juce::Component& component)
 {
-public:
-    ~DecodedArtwork() override { clearSingletonInstance(); }
-
-    juce::Image get (const juce::String& resourceName)
-    {
-        if (const auto found = images.find (resourceName); found != images.end())
-            return found->second;
-
-        // Through the image cache, keyed by the data address.
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (resourceName.toRawUTF8(), size);
-        const auto image = data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
-        images.emplace (resourceName, image);
-        return image;
-    }
-
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (DecodedArtwork)
-
-private:
-    std::map<juce::String, juce::Image> images; // by resource name
-};
-
-JUCE_IMPLEMENT_SINGLETON (DecodedArtwork)
-
-juce::Image imageResource (const juce::String& resourceName)
-{
-    return DecodedArtwork::getInstance()->get (resourceName);
+    auto* top = component.getTopLevelComponent();
+    const auto origin = top->getLocalPoint (&component, juce::Point<float>());
+    const auto across = top->getLocalPoint (&component, juce::Point<float> (1.0f, 0.0f)) - origin;
+    const auto down = top->getLocalPoint (&component, juce::Point<float> (0.0f, 1.0f)) - origin;
+    const auto* peer = top->getPeer();
+    return juce::AffineTransform (across.x, down.x, origin.x, across.y, down.y, origin.y)
+        .scaled (peer != nullptr ? static_cast<float> (peer->getPlatformScaleFactor()) : 1.0f);
 }
 
 juce::String embeddedLayoutDocument()
@@ -234,8 +213,8 @@ std::vector<juce::Component*> faceplateReadingOrder (const std::vector<PlacedEle
 }
 } // namespace
 
-QuillmereEffectsAudioProcessorEditor::Faceplate::Faceplate (juce::Image panelImage)
-    : panel (std::move (panelImage))
+QuillmereEffectsAudioProcessorEditor::Faceplate::Faceplate (std::shared_ptr<FaceplateArtwork> sharedArtwork)
+    : artwork (std::move (sharedArtwork))
 {
     setOpaque (true);
 }
@@ -243,9 +222,32 @@ QuillmereEffectsAudioProcessorEditor::Faceplate::Faceplate (juce::Image panelIma
 void QuillmereEffectsAudioProcessorEditor::Faceplate::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (backgroundColour));
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    if (panel.isValid())
-        g.drawImage (panel, getLocalBounds().toFloat());
+
+    // The panel is drawn once for each size, in the window's own pixels, by the drawing it replaces:
+    // painting the faceplate then copies those pixels into place.
+    const auto toWindow = windowTransformOf (*this);
+    const auto bounds = getLocalBounds().toFloat();
+    const auto area = bounds.transformedBy (toWindow).getSmallestIntegerContainer();
+    const FaceplateArtwork::Placement placement {
+        toWindow.translated (static_cast<float> (-area.getX()), static_cast<float> (-area.getY())),
+        area.getWidth(), area.getHeight()
+    };
+    if (! (placement == panelPlacement) || ! panel.isValid())
+    {
+        panel = {}; // lets the artwork forget a size no editor shows any more
+        panel = artwork->panel (placement,
+                                [&] (juce::Graphics& pg, const juce::Image& fullPanel)
+                                {
+                                    pg.fillAll (juce::Colour (backgroundColour));
+                                    pg.addTransform (placement.transform);
+                                    pg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                                    if (fullPanel.isValid())
+                                        pg.drawImage (fullPanel, bounds);
+                                });
+        panelPlacement = placement;
+    }
+    g.drawImageTransformed (panel, juce::AffineTransform::translation (area.getPosition().toFloat())
+                                       .followedBy (toWindow.inverted()));
 }
 
 std::unique_ptr<juce::AccessibilityHandler>
@@ -292,7 +294,8 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
     , lookAndFeel (juce::Typeface::createSystemTypefaceFor (BinaryData::ArchivoNarrowBold_ttf,
                                                             BinaryData::ArchivoNarrowBold_ttfSize))
     , layout (readLayout (layoutDocument))
-    , faceplate (imageResource ("panel_bg_jpg"))
+    , artwork (FaceplateArtwork::acquire())
+    , faceplate (artwork)
     , processor (processorToEdit)
     , serialLegend (serialNumber, lookAndFeel.typeface)
     , updateNotice (processorToEdit.getUpdateCheck(), lookAndFeel.typeface)
@@ -306,8 +309,8 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
                          juce::roundToInt (layout.height));
     addAndMakeVisible (faceplate);
 
-    const auto litImage = imageResource ("panel_lit_png");
-    const auto lightImage = imageResource ("cap_light_png");
+    const auto litImage = artwork->layer ("panel_lit");
+    const auto lightImage = artwork->image ("cap_light_png");
     std::vector<PlacedElement> faceplateElements;
 
     for (const auto& entry : layout.knobs)
@@ -329,8 +332,8 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
         // A layout may name an alternate this parameter set lacks: the knob then keeps its main one.
         if (entry.alternate && parameters.getParameter (entry.alternate->param) != nullptr)
         {
-            knob->altImage = imageResource ("panel_alt_png");
-            knob->altLitImage = imageResource ("panel_lit_alt_png");
+            knob->altImage = artwork->layer ("panel_alt");
+            knob->altLitImage = artwork->layer ("panel_lit_alt");
             alternates.push_back ({ knob.get(),
                                     knobAttachments.size() - 1,
                                     parameters.getRawParameterValue (entry.alternate->switchParam),
@@ -372,7 +375,7 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
         const auto bounds = entry.rect.expanded (switchMargin).getSmallestIntegerContainer();
         lever->setBounds (bounds);
         lever->slotRect = entry.rect - bounds.getPosition().toFloat();
-        lever->filmstrip = imageResource (
+        lever->filmstrip = artwork->lever (
             entry.rect.getWidth() > entry.rect.getHeight() ? "toggle_horizontal_png" : "toggle_vertical_png");
         lever->setName (entry.param);
         lever->setTitle (parameter->name);
@@ -514,16 +517,16 @@ float QuillmereEffectsAudioProcessorEditor::windowAspect() const noexcept
     return layout.width / (layout.height + static_cast<float> (presetBarHeight));
 }
 
-juce::Image QuillmereEffectsAudioProcessorEditor::capImageFor (const juce::String& colour)
+juce::Image QuillmereEffectsAudioProcessorEditor::capImageFor (const juce::String& colour) const
 {
     if (colour == "red")
-        return imageResource ("cap_red_png");
+        return artwork->image ("cap_red_png");
     if (colour == "blue")
-        return imageResource ("cap_blue_png");
+        return artwork->image ("cap_blue_png");
     if (colour.startsWith ("knurl"))
-        if (auto knurled = imageResource ("cap_" + colour + "_png"); knurled.isValid())
+        if (auto knurled = artwork->image ("cap_" + colour + "_png"); knurled.isValid())
             return knurled;
-    return imageResource ("cap_dark_png");
+    return artwork->image ("cap_dark_png");
 }
 
 int QuillmereEffectsAudioProcessorEditor::initialWindowPercent (int storedPercent,

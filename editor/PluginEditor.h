@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/ChromeSwitch.h"
+#include "editor/FaceplateArtwork.h"
 #include "editor/FaceplateKnob.h"
 #include "editor/FaceplateLayout.h"
 #include "editor/FaceplateLookAndFeel.h"
@@ -69,14 +70,16 @@ private:
     class Faceplate : public juce::Component
     {
     public:
-        explicit Faceplate (juce::Image panelImage);
+        explicit Faceplate (std::shared_ptr<FaceplateArtwork> sharedArtwork);
         void paint (juce::Graphics& g) override;
         void paintOverChildren (juce::Graphics& g) override;
 
     private:
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
-        juce::Image panel;
+        std::shared_ptr<FaceplateArtwork> artwork;
+        juce::Image panel; // the background as the current size shows it
+        FaceplateArtwork::Placement panelPlacement;
     };
 
     struct AlternateBinding
@@ -91,11 +94,12 @@ private:
 
     float windowAspect() const noexcept;
     presets::PresetBar::TipsPanel* shownHelpPanel() const;
-    static juce::Image capImageFor (const juce::String& colour);
+    juce::Image capImageFor (const juce::String& colour) const;
     void updateAlternates();
 
     FaceplateLookAndFeel lookAndFeel;
     FaceplateLayout layout;
+    std::shared_ptr<FaceplateArtwork> artwork;
     Faceplate faceplate;
     std::vector<std::unique_ptr<FaceplateKnob>> knobs;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> knobAttachments;

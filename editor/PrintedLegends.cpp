@@ -67,7 +67,7 @@ int FaceplateKnob::nearestLabel()
     return best;
 }
 
-void FaceplateKnob::drawCutOut (juce::Graphics& g, const juce::Image& image,
+void FaceplateKnob::drawCutOut (juce::Graphics& g, const SparseImage& image,
                                 juce::Rectangle<float> area) const
 {
     if (! image.isValid())
@@ -78,8 +78,7 @@ void FaceplateKnob::drawCutOut (juce::Graphics& g, const juce::Image& image,
         return;
 
     const auto topLeft = source.getPosition().toFloat() / assetScale - boundsOrigin;
-    g.drawImageTransformed (image.getClippedImage (source),
-                            juce::AffineTransform::scale (1.0f / assetScale).translated (topLeft));
+    image.drawArea (g, source, juce::AffineTransform::scale (1.0f / assetScale).translated (topLeft));
 }
 
 void FaceplateKnob::paintPrintedScale (juce::Graphics& g)

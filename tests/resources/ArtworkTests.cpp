@@ -1,6 +1,7 @@
 // The embedded artwork against the layout document: sizes, overlays that line up with the
 // printed scales, labels placed on their knobs' circles, caps and levers the right way round,
 // and the typeface.
+#include "editor/FaceplateArtwork.h"
 #include "editor/FaceplateLayout.h"
 
 #include <BinaryData.h>
@@ -20,6 +21,16 @@ constexpr int filmstripFrames = 25;
 juce::Image image (const void* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
+}
+
+/** A sparse layer, as the editor keeps it in pieces, put together as one image. */
+juce::Image layerImage (const char* name)
+{
+    const auto layer = quillmere::FaceplateArtwork().layer (name);
+    juce::Image whole (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), true);
+    juce::Graphics g (whole);
+    layer.drawArea (g, layer.getBounds(), {});
+    return whole;
 }
 
 FaceplateLayout embeddedLayout()
@@ -129,29 +140,28 @@ TEST (Artwork, EveryImageHasItsSize)
     struct Case
     {
         const char* name;
-        const void* data;
-        int size, width, height;
+        juce::Image im;
+        int width, height;
         bool alpha;
     };
     const Case cases[] = {
-        { "panel_bg", BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize, 3200, 1440, false },
-        { "panel_lit", BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize, 3200, 1440, true },
-        { "panel_alt", BinaryData::panel_alt_png, BinaryData::panel_alt_pngSize, 3200, 1440, true },
-        { "panel_lit_alt", BinaryData::panel_lit_alt_png, BinaryData::panel_lit_alt_pngSize, 3200, 1440,
-          true },
-        { "cap_red", BinaryData::cap_red_png, BinaryData::cap_red_pngSize, 258, 258, true },
-        { "cap_dark", BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize, 258, 258, true },
-        { "cap_blue", BinaryData::cap_blue_png, BinaryData::cap_blue_pngSize, 258, 258, true },
-        { "cap_knurl", BinaryData::cap_knurl_png, BinaryData::cap_knurl_pngSize, 174, 174, true },
-        { "cap_light", BinaryData::cap_light_png, BinaryData::cap_light_pngSize, 152, 152, true },
-        { "toggle_vertical", BinaryData::toggle_vertical_png, BinaryData::toggle_vertical_pngSize, 6000, 240,
-          true },
-        { "toggle_horizontal", BinaryData::toggle_horizontal_png, BinaryData::toggle_horizontal_pngSize, 6000,
+        { "panel_bg", image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize), 3200, 1440, false },
+        { "panel_lit", layerImage ("panel_lit"), 3200, 1440, true },
+        { "panel_alt", layerImage ("panel_alt"), 3200, 1440, true },
+        { "panel_lit_alt", layerImage ("panel_lit_alt"), 3200, 1440, true },
+        { "cap_red", image (BinaryData::cap_red_png, BinaryData::cap_red_pngSize), 258, 258, true },
+        { "cap_dark", image (BinaryData::cap_dark_png, BinaryData::cap_dark_pngSize), 258, 258, true },
+        { "cap_blue", image (BinaryData::cap_blue_png, BinaryData::cap_blue_pngSize), 258, 258, true },
+        { "cap_knurl", image (BinaryData::cap_knurl_png, BinaryData::cap_knurl_pngSize), 174, 174, true },
+        { "cap_light", image (BinaryData::cap_light_png, BinaryData::cap_light_pngSize), 152, 152, true },
+        { "toggle_vertical", image (BinaryData::toggle_vertical_png, BinaryData::toggle_vertical_pngSize), 6000,
           240, true },
+        { "toggle_horizontal", image (BinaryData::toggle_horizontal_png, BinaryData::toggle_horizontal_pngSize),
+          6000, 240, true },
     };
     for (const auto& c : cases)
     {
-        const auto im = image (c.data, c.size);
+        const auto& im = c.im;
         ASSERT_TRUE (im.isValid()) << c.name;
         EXPECT_EQ (im.getWidth(), c.width) << c.name;
         EXPECT_EQ (im.getHeight(), c.height) << c.name;
@@ -162,7 +172,8 @@ TEST (Artwork, EveryImageHasItsSize)
 TEST (Artwork, LitLayerCoversEveryPrintedValueAndNothingElse)
 {
     const auto layout = embeddedLayout();
-    const AlphaMap lit (image (BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize));
+    const auto litImage = layerImage ("panel_lit");
+    const AlphaMap lit (litImage);
     const auto labels = allMainLabels (layout);
 
     for (const auto& area : areasAround (labels, cutOutGrowth, layout.assetScale))
@@ -172,7 +183,6 @@ TEST (Artwork, LitLayerCoversEveryPrintedValueAndNothingElse)
     // Each value glows: its lit cut-out is clearly brighter than the printed one under it.
     constexpr float glowGain = 1.15f;
     const auto background = image (BinaryData::panel_bg_jpg, BinaryData::panel_bg_jpgSize);
-    const auto litImage = image (BinaryData::panel_lit_png, BinaryData::panel_lit_pngSize);
     for (const auto& area : areasAround (labels, cutOutGrowth, layout.assetScale))
         EXPECT_GT (brightness (litImage, area), glowGain * brightness (background, area)) << area.toString();
 }
@@ -182,8 +192,8 @@ TEST (Artwork, AlternateLayersCoverTheNoteScale)
     const auto layout = embeddedLayout();
     ASSERT_TRUE (layout.knobs.at (0).alternate.has_value());
     const auto& note = *layout.knobs.at (0).alternate;
-    const AlphaMap alt (image (BinaryData::panel_alt_png, BinaryData::panel_alt_pngSize));
-    const AlphaMap litAlt (image (BinaryData::panel_lit_alt_png, BinaryData::panel_lit_alt_pngSize));
+    const AlphaMap alt (layerImage ("panel_alt"));
+    const AlphaMap litAlt (layerImage ("panel_lit_alt"));
 
     for (const auto& area : areasAround (note.patches, 0.0f, layout.assetScale))
     {

@@ -7,6 +7,7 @@ import geometry as g
 import hardware
 import legends
 import material as m
+import pieces
 from canvas import Canvas
 
 SEED = 22  # the same paint and grain on every run
@@ -119,12 +120,9 @@ def patch_layer(base, rects):
     return out
 
 
-def save_png(rgba, path):
-    Image.fromarray(m.to_srgb8(rgba), "RGBA").save(path, optimize=True)
-
-
 def build(knobs, out_dir):
-    """Writes panel_bg.jpg, panel_lit.png, panel_alt.png and panel_lit_alt.png."""
+    """Writes panel_bg.jpg, and the lit, alternate and lit alternate layers as panel_pieces.png and
+    panel_pieces.json."""
     ink_main, ink_alt = ink_masks(knobs)
     plate = Faceplate()
     main = plate.render(ink_main)
@@ -138,6 +136,9 @@ def build(knobs, out_dir):
     speed = knobs[0]
     main_scale = [(label, k.centre) for k in knobs for label in k.labels]
     note_scale = [(label, speed.centre) for label in speed.alternate.labels]
-    save_png(lit_layer(decoded, main_scale), out_dir / "panel_lit.png")
-    save_png(patch_layer(alt_decoded, speed.alternate.patches), out_dir / "panel_alt.png")
-    save_png(lit_layer(alt_decoded, note_scale, speed.alternate.patches), out_dir / "panel_lit_alt.png")
+    layers = {
+        "panel_lit": lit_layer(decoded, main_scale),
+        "panel_alt": patch_layer(alt_decoded, speed.alternate.patches),
+        "panel_lit_alt": lit_layer(alt_decoded, note_scale, speed.alternate.patches),
+    }
+    pieces.write({name: m.to_srgb8(rgba) for name, rgba in layers.items()}, out_dir)

@@ -6,6 +6,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 import geometry as g
+import pieces
 
 # Window scale (0.75 is the 100 % window) and whether tempo sync is on, so the speed knob shows note values.
 PREVIEWS = [("faceplate-preview.png", 0.75, False), ("faceplate-preview-150.jpg", 1.125, False),
@@ -176,12 +177,12 @@ def serial_legend(base):
 
 def compose(knobs, resources, sync):
     base = load(resources, "panel_bg.jpg")
-    lit = load(resources, "panel_lit.png")
+    lit = pieces.load(resources, "panel_lit")
     light = load(resources, "cap_light.png")
     caps = {c: load(resources, f"cap_{c}.png") for c in ("red", "dark", "blue")}
     for k in knobs:
         if sync and k.alternate:
-            alternate = (load(resources, "panel_alt.png"), load(resources, "panel_lit_alt.png"))
+            alternate = (pieces.load(resources, "panel_alt"), pieces.load(resources, "panel_lit_alt"))
             draw_knob(base, k, NOTE_DEFAULT_POSITION, caps[k.colour], light, lit, alternate)
         else:
             draw_knob(base, k, DEFAULT_POSITIONS[k.param], caps[k.colour], light, lit)
@@ -214,9 +215,10 @@ def contact_sheet(resources, out):
         sheet.paste(checker, (x, y + label_h))
         d.text((x, y + 4), caption, font=f, fill=(235, 225, 205))
 
-    panels = ["panel_bg.jpg", "panel_lit.png", "panel_alt.png", "panel_lit_alt.png"]
-    for i, name in enumerate(panels):
-        im = load(resources, name).resize((800, 360), Image.LANCZOS)
+    panels = [("panel_bg.jpg", load(resources, "panel_bg.jpg"))]
+    panels += [(f"{name} (pieces)", pieces.load(resources, name)) for name in ("panel_lit", "panel_alt", "panel_lit_alt")]
+    for i, (name, full) in enumerate(panels):
+        im = full.resize((800, 360), Image.LANCZOS)
         tile(im, pad + (i % 2) * (800 + pad + 28), pad + (i // 2) * (360 + label_h + pad), f"{name}  3200 x 1440")
     y = pad + 2 * (360 + label_h + pad)
     x = pad
