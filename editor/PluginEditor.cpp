@@ -299,7 +299,6 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
     , processor (processorToEdit)
     , serialLegend (serialNumber, lookAndFeel.typeface)
     , updateNotice (processorToEdit.getUpdateCheck(), lookAndFeel.typeface)
-    , tooltipWindow (this, tooltipDelayMs)
     , presetBar (processorToEdit.presetManager, lookAndFeel.typeface)
 {
     auto& parameters = processor.parameters;
@@ -417,7 +416,12 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
 
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     addMouseListener (this, true);
-    startTimer (timerPeriodMs);
+
+    watchedParameters.add (ParameterIds::masterBypass);
+    for (const auto& binding : alternates)
+        watchedParameters.addIfNotAlreadyThere (binding.knob->alternate->switchParam);
+    for (const auto& id : watchedParameters)
+        parameters.addParameterListener (id, this);
 
     const auto* mainDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const auto percent = initialWindowPercent (sharedSettings().getIntValue (SettingsKeys::windowSize, 0),
@@ -429,6 +433,8 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
 
 QuillmereEffectsAudioProcessorEditor::~QuillmereEffectsAudioProcessorEditor()
 {
+    for (const auto& id : watchedParameters)
+        processor.parameters.removeParameterListener (id, this);
     stopTimer();
     setLookAndFeel (nullptr);
 }
@@ -445,6 +451,18 @@ void QuillmereEffectsAudioProcessorEditor::resized()
         static_cast<float> (getHeight()) / (layout.height + static_cast<float> (presetBarHeight)));
     faceplate.setTransform (scale);
     presetBar.setTransform (scale);
+}
+
+void QuillmereEffectsAudioProcessorEditor::mouseEnter (const juce::MouseEvent&)
+{
+    if (! tooltipWindow)
+        tooltipWindow.emplace (this, tooltipDelayMs);
+}
+
+void QuillmereEffectsAudioProcessorEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (! isMouseOver (true))
+        tooltipWindow.reset();
 }
 
 void QuillmereEffectsAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
@@ -569,8 +587,9 @@ void QuillmereEffectsAudioProcessorEditor::chooseWindowSize (int percent)
     applyWindowSize (layout.width, windowAspect(), percent);
 }
 
-void QuillmereEffectsAudioProcessorEditor::updateAlternates()
+bool QuillmereEffectsAudioProcessorEditor::updateAlternates()
 {
+    auto settled = true;
     for (auto& binding : alternates)
     {
         const auto switchValue = binding.switchValue != nullptr ? binding.switchValue->load() : 0.0f;
@@ -582,7 +601,10 @@ void QuillmereEffectsAudioProcessorEditor::updateAlternates()
         // A knob the user is turning keeps its parameter until the release, so the gesture its
         // attachment began is also ended on that parameter.
         if (binding.knob->getThumbBeingDragged() >= 0)
+        {
+            settled = false;
             continue;
+        }
 
         // Both parameters were found when the binding was made.
         auto& parameter = *processor.parameters.getParameter (id);
@@ -594,15 +616,14 @@ void QuillmereEffectsAudioProcessorEditor::updateAlternates()
                                                                                     *binding.knob);
         binding.knob->setDoubleClickReturnValue (true, defaultValueOf (parameter));
     }
+    return settled;
 }
 
-void QuillmereEffectsAudioProcessorEditor::timerCallback()
+bool QuillmereEffectsAudioProcessorEditor::stepPowerLamp()
 {
-    updateAlternates();
-
     const auto target = isOn (masterBypassValue) ? 0.0f : 1.0f;
     if (juce::approximatelyEqual (powerLamp, target))
-        return;
+        return true;
 
     powerLamp += (target - powerLamp) * lampEasing;
     if (std::abs (target - powerLamp) < lampSnapDistance)
@@ -613,6 +634,21 @@ void QuillmereEffectsAudioProcessorEditor::timerCallback()
         button->lampLevel = powerLamp;
         button->repaint();
     }
+    return juce::approximatelyEqual (powerLamp, target);
+}
+
+void QuillmereEffectsAudioProcessorEditor::timerCallback()
+{
+    const auto alternatesSettled = updateAlternates();
+    if (stepPowerLamp() && alternatesSettled)
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (timerPeriodMs);
+}
+
+void QuillmereEffectsAudioProcessorEditor::parameterChanged (const juce::String&, float)
+{
+    parametersMoved.trigger();
 }
 
 } // namespace quillmere

@@ -11,12 +11,15 @@
 #include "editor/PrintedLegend.h"
 #include "presets/PresetBar.h"
 #include "processor/PluginProcessor.h"
+#include "processor/RealtimeAsyncUpdater.h"
 #include "services/UpdateNotice.h"
 
 namespace quillmere
 {
 
-class QuillmereEffectsAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
+class QuillmereEffectsAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                             public juce::Timer,
+                                             private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     explicit QuillmereEffectsAudioProcessorEditor (QuillmereEffectsAudioProcessor& processorToEdit);
@@ -35,6 +38,10 @@ public:
         editor does not use reach the host. */
     void mouseDown (const juce::MouseEvent& e) override;
 
+    /** The tooltip window watches the pointer only while the pointer is over the editor. */
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+
     /** Tab walks the controls the user can see and takes the keys: the knobs, or the help panel
         while it covers them. A click never hands the keyboard to a control it did not hit. */
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
@@ -44,7 +51,9 @@ public:
         panel covers the editor, they read the panel alone. */
     std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
 
-    /** Keeps the alternate knob scale and the IN lamp in step with the parameters. */
+    /** Keeps the alternate knob scale and the IN lamp in step with the parameters. The timer runs
+        only while they have not caught up: a change of the power or a knob's alternate switch,
+        wherever it came from, starts it. */
     void timerCallback() override;
 
     /** Makes the window freely resizable at a fixed aspect between 62.5 % and 150 % of the design
@@ -95,7 +104,14 @@ private:
     float windowAspect() const noexcept;
     presets::PresetBar::TipsPanel* shownHelpPanel() const;
     juce::Image capImageFor (const juce::String& colour) const;
-    void updateAlternates();
+    /** Rebinds the knobs whose alternate switch changed; true when every knob shows its switch's
+        parameter (a knob being turned keeps its parameter until the release). */
+    bool updateAlternates();
+
+    /** One step of the IN lamp towards the power state; true when it is there. */
+    bool stepPowerLamp();
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     FaceplateLookAndFeel lookAndFeel;
     FaceplateLayout layout;
@@ -112,8 +128,10 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     PrintedLegend serialLegend;
     UpdateNotice updateNotice;
-    juce::TooltipWindow tooltipWindow;
+    std::optional<juce::TooltipWindow> tooltipWindow; // while the pointer is over the editor
     presets::PresetBar presetBar;
+    juce::StringArray watchedParameters; // the power and the alternate switches
+    RealtimeAsyncUpdater parametersMoved { [this] { timerCallback(); } };
     std::vector<juce::Component*> readingOrder; // every element a screen reader reads, without the help panel
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuillmereEffectsAudioProcessorEditor)

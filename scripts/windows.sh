@@ -179,4 +179,12 @@ value Tremolo Depth: 25
 value Bypass: On
 EOF
 
+echo "== what the plug-in costs the host under Wine: its first instance, the editor's first open, rest"
+# Figures for the record (Wine keeps no count of a thread's context switches); the check is that
+# every stage runs.
+wineserver -w
+xvfb-run -a -s "-screen 0 2560x1440x24" wine "$host_windows" cost "$(windows_path "$module")" --size 100 \
+    --seconds 5 | tr -d '\r' | tee "$out/cost.txt"
+grep -q "^memory kept after closing:" "$out/cost.txt"
+
 echo "== all Windows checks passed; the editor: $out/editor-100.png"

@@ -74,6 +74,59 @@ TEST_F (SwitchTest, AHostDrivenThrowShowsEveryThirdFrameOver64Ms)
     EXPECT_EQ (frames, (std::vector<int> { 3, 6, 9, 12, 15, 18, 21, 24, 24 }));
 }
 
+TEST_F (SwitchTest, ALeverWakesOnlyWhileItMoves)
+{
+    auto& sync = control<ChromeSwitch> (ParameterIds::tremoloSync);
+    auto& power = control<ChromeSwitch> (ParameterIds::masterBypass);
+    EXPECT_FALSE (sync.isTimerRunning());
+    EXPECT_FALSE (power.isTimerRunning());
+
+    // A throw from the host starts the lever's timer; landing stops it.
+    setParameter (processor->parameters, ParameterIds::tremoloSync, 1.0f);
+    EXPECT_TRUE (sync.isTimerRunning());
+    for (int tick = 0; tick < 8; ++tick)
+        sync.timerCallback();
+    EXPECT_EQ (sync.frameIndex(), 24);
+    EXPECT_FALSE (sync.isTimerRunning());
+
+    // Turned back halfway through a throw, it runs until it is home again.
+    setParameter (processor->parameters, ParameterIds::tremoloSync, 0.0f);
+    sync.timerCallback();
+    sync.timerCallback();
+    setParameter (processor->parameters, ParameterIds::tremoloSync, 1.0f);
+    EXPECT_TRUE (sync.isTimerRunning());
+    sync.timerCallback();
+    sync.timerCallback();
+    EXPECT_EQ (sync.frameIndex(), 24);
+    EXPECT_FALSE (sync.isTimerRunning());
+}
+
+TEST_F (SwitchTest, TheLeversKeepOnlyTheFramesAThrowShows)
+{
+    EXPECT_EQ (ChromeSwitch::framesOfAThrow (25), (std::vector<int> { 0, 3, 6, 9, 12, 15, 18, 21, 24 }));
+    EXPECT_EQ (ChromeSwitch::framesOfAThrow (1), (std::vector<int> { 0 }));
+
+    // Every frame a throw reaches draws; the lever is 108 design pixels whichever it is.
+    auto& sync = control<ChromeSwitch> (ParameterIds::tremoloSync);
+    const auto drawnPixels = [&]
+    {
+        juce::Image image (juce::Image::ARGB, sync.getWidth(), sync.getHeight(), true);
+        juce::Graphics g (image);
+        sync.paintButton (g, false, false);
+        auto count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        return count;
+    };
+    setParameter (processor->parameters, ParameterIds::tremoloSync, 1.0f);
+    for (int tick = 0; tick < 8; ++tick)
+    {
+        EXPECT_GT (drawnPixels(), 500) << "frame " << sync.frameIndex();
+        sync.timerCallback();
+    }
+}
+
 TEST_F (SwitchTest, TheEditorSnapsLeversToTheParametersWhenItOpens)
 {
     setParameter (processor->parameters, ParameterIds::tremoloSync, 1.0f);
@@ -153,6 +206,23 @@ TEST_F (SwitchTest, ThePowerLampFadesOverThirteenTicks)
             previousDistance = distance;
         }
     }
+}
+
+TEST_F (SwitchTest, TheEditorsTimerRunsOnlyWhileTheLampOrAScaleCatchesUp)
+{
+    EXPECT_FALSE (editor->isTimerRunning());
+
+    // The power switched from the editor: the lamp fades and the timer stops when it is there.
+    setParameter (processor->parameters, ParameterIds::masterBypass, 1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return editor->isTimerRunning(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! editor->isTimerRunning(); }));
+    EXPECT_FLOAT_EQ (control<InButton> (ParameterIds::tremoloOn).lampLevel, 0.0f);
+
+    // Tempo sync from host automation on another thread: the speed knob takes the note scale.
+    std::thread ([&] { processor->parameters.getParameter (ParameterIds::tremoloSync)->setValueNotifyingHost (1.0f); })
+        .join();
+    EXPECT_TRUE (pumpUntil ([&] { return knob (ParameterIds::tremoloSpeed).getMode() == 1; }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! editor->isTimerRunning(); }));
 }
 
 TEST_F (SwitchTest, TheLampStartsFromThePowerStateWithoutFading)

@@ -112,6 +112,14 @@ public:
 
     juce::Result run()
     {
+        // The pointer rests in a far corner of the screen, away from the editor, as while the
+        // musician works elsewhere in the session.
+        onMessageThread (
+            []
+            {
+                if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+                    juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+            });
         std::this_thread::sleep_for (settleTime);
         if (auto created = createInstance(); created.failed())
             return created;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include <psapi.h> // needs windows.h first
 
 namespace quillmere::host::native
@@ -63,13 +65,36 @@ bool showsPaint (void* handle)
     if (! IsWindowVisible (window) || ! GetClientRect (window, &client))
         return false;
 
+    // The middle row, copied in one go from what the window and its children have drawn.
+    const auto w = static_cast<int> (client.right - client.left);
     const auto y = static_cast<int> (client.bottom - client.top) / 2;
-    auto* dc = GetDC (window);
+    auto* source = GetDC (window);
+    auto* memory = CreateCompatibleDC (source);
+    BITMAPINFO info {};
+    info.bmiHeader.biSize = sizeof (BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    auto* bitmap = CreateDIBSection (source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+
     auto painted = false;
-    constexpr COLORREF black = 0;
-    for (int x = 0; x < static_cast<int> (client.right - client.left) && ! painted; ++x)
-        painted = GetPixel (dc, x, y) != black;
-    ReleaseDC (window, dc);
+    if (bitmap != nullptr)
+    {
+        auto* previous = SelectObject (memory, bitmap);
+        if (BitBlt (memory, 0, 0, w, 1, source, 0, y, SRCCOPY))
+        {
+            constexpr std::uint32_t colourBits = 0x00ffffffu;
+            const auto* row = static_cast<const std::uint32_t*> (bits);
+            painted = std::any_of (row, row + w, [] (std::uint32_t pixel) { return (pixel & colourBits) != 0; });
+        }
+        SelectObject (memory, previous);
+        DeleteObject (bitmap);
+    }
+    DeleteDC (memory);
+    ReleaseDC (window, source);
     return painted;
 }
 
