@@ -139,6 +139,20 @@ TEST_F (HostedEditor, OpensThroughLv2AsAnX11Ui)
     EXPECT_GT (likenessToThePanel (shot), 0.8);
 }
 
+TEST_F (HostedEditor, TheCostCommandMeasuresEveryStageFromTheFirstInstanceToClosing)
+{
+    const TemporaryHome home; // the tool inherits it: the update check's cache goes there
+    const ScreenLock screen;
+    const auto run = runTool ({ "cost", QUILLMERE_VST3_BUNDLE, "--size", "100", "--seconds", "1" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    for (const auto* stage : { "first instance:", "idle, no editor", "playing, no editor", "editor's first open:",
+                               "idle, editor open", "memory added by the editor:", "playing, editor open",
+                               "idle, editor closed", "memory kept after closing:" })
+        EXPECT_TRUE (run.output.contains (stage)) << stage << "\n" << run.output;
+    EXPECT_TRUE (run.output.contains ("wake-ups/s")) << run.output;
+    EXPECT_NE (runTool ({ "cost", QUILLMERE_VST3_BUNDLE, "--seconds", "0" }).exitCode, 0);
+}
+
 TEST_F (HostedEditor, BadArgumentsWriteNothing)
 {
     const auto file = folder.getChildFile ("shot.png");
