@@ -1,9 +1,10 @@
 // The drive: a valve-style asymmetric tanh curve before the crossover, its constants computed again
-// only where the amount moves. Inline steps of the sub-block driver, which compiles them into each
-// of its vector paths.
+// only where the amount moves; and the clean drive, the same curve at a multiple of the rate.
+// Inline steps of the sub-block driver, which compiles them into each of its vector paths.
 #pragma once
 
 #include "engine/HarmonicTremolo.h"
+#include "engine/Oversampling.h"
 #include "engine/VectorMaths.h"
 
 namespace quillmere
@@ -66,6 +67,81 @@ HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
         const auto amountLanes = perSample (__builtin_convertvector(amounts, Double4));
         storeLanes (block.input + i, select (whereNegative (0.0 - amountLanes), curve, x));
     }
+}
+
+[[gnu::always_inline]] inline void
+HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept
+{
+    using namespace vectors;
+    auto* values = reinterpret_cast<double*> (top);
+    const auto count = 2 * factor * block.numSamples; // both channels
+
+    // At rest, one curve for everything: eight lanes at a time where the count allows (from four
+    // times the rate on), four otherwise.
+    if (! block.driveMoves)
+    {
+        const auto curve = [this] (auto x) QUILLMERE_INLINE_LAMBDA
+        {
+            return (hyperbolicTangent (x * restingDriveGain + restingDriveBias) - restingDriveOffset)
+                   * restingDriveNormaliser;
+        };
+        if (count % chunkSize == 0)
+            for (int i = 0; i < count; i += chunkSize)
+                storeLanes (values + i, curve (loadLanes<Double8> (values + i)));
+        else
+            for (int i = 0; i < count; i += 4)
+                storeLanes (values + i, curve (loadLanes<Double4> (values + i)));
+        return;
+    }
+
+    // Moving, each sample's curve for its factor samples at the top rate, four values at a time;
+    // where the amount is 0 they pass as they are.
+    constexpr int samplesPerStep = 4;
+    for (int start = 0; start < block.numSamples; start += samplesPerStep)
+    {
+        const auto amounts = loadLanes<Float4> (block.drive + start);
+        const auto curves = driveCurvesFor (amounts);
+        const auto end = std::min (start + samplesPerStep, block.numSamples);
+        for (int i = start; i < end; ++i)
+        {
+            const auto k = i - start;
+            const auto passes = amounts[k] <= 0.0f;
+            for (int j = 2 * factor * i; j < 2 * factor * (i + 1); j += 4)
+            {
+                const auto x = loadLanes<Double4> (values + j);
+                const auto curve =
+                    (hyperbolicTangent (x * curves.gain[k] + curves.bias[k]) - curves.offset[k])
+                    * curves.normaliser[k];
+                storeLanes (values + j, passes ? x : curve);
+            }
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void HarmonicTremolo::computeCleanInput (SubBlock& block) noexcept
+{
+    using namespace vectors;
+    constexpr int topSize = maxSubBlockSize * CleanDriveFilters::maxFactor;
+    alignas (64) DoublePair samples[maxSubBlockSize];
+    alignas (64) DoublePair scratch[topSize / 2];
+    alignas (64) DoublePair top[topSize];
+
+    const auto numSamples = block.numSamples;
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = DoublePair { block.dry[0][i], block.dry[1][i] };
+
+    // Resting at 0 the clean drive only fades out: its filters still run, its curve not at all.
+    const auto factor = cleanFilters.getPlan().factor;
+    cleanFilters.upsample (samples, numSamples, scratch, top);
+    if (block.driven)
+        driveTopRate (block, top, factor);
+    cleanFilters.downsample (top, numSamples, samples);
+
+    for (int i = 0; i < numSamples; ++i)
+        block.input[i] =
+            block.standardRuns
+                ? block.input[i] + (samples[i] - block.input[i]) * static_cast<double> (block.cleanShare[i])
+                : samples[i];
 }
 
 } // namespace quillmere

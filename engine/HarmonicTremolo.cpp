@@ -62,6 +62,8 @@ void HarmonicTremolo::prepare (double newSampleRate) noexcept
     const auto rampSteps = static_cast<int> (std::floor (sampleRate * rampTimeSeconds));
     for (auto* ramp : { &depth, &balance, &drive })
         ramp->reset (rampSteps);
+    cleanShare.reset (static_cast<int> (std::floor (sampleRate * cleanFadeSeconds)));
+    cleanFilters.prepare (sampleRate);
 
     reset();
 }
@@ -79,6 +81,7 @@ void HarmonicTremolo::clearFilterStates() noexcept
         std::fill (std::begin (section.z1), std::end (section.z1), 0.0);
         std::fill (std::begin (section.z2), std::end (section.z2), 0.0);
     }
+    cleanFilters.clear();
 }
 
 void HarmonicTremolo::setCrossover (double hz) noexcept
@@ -105,6 +108,15 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     block.trimmed = balance.isSmoothing() || balance.getTargetValue() != 0.0f;
     block.driveMoves = drive.isSmoothing();
     block.driven = block.driveMoves || drive.getTargetValue() > 0.0f;
+
+    // The clean drive takes over while the drive does anything; at rest at 0 its stage, like the
+    // standard one, is skipped.
+    cleanShare.setTargetValue (cleanDrive && block.driven ? 1.0f : 0.0f);
+    const auto fading = cleanShare.isSmoothing();
+    block.standardRuns = fading || cleanShare.getTargetValue() <= 0.0f;
+    block.cleanRuns = fading || cleanShare.getTargetValue() > 0.0f;
+    if (fading)
+        nextValues (cleanShare, block.cleanShare, numSamples, paddedSamples);
 
     // A ramp that rests where its stage changes nothing (depth 0, drive 0, balance 0) has no values
     // to step. A drive that rests above 0 has none either: its stage runs on the resting curve.
@@ -195,8 +207,11 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         for (int start = 0; start < block.paddedSamples; start += oscillatorLanes)
             computeExponents (block, start);
     }
-    for (int start = 0; start < block.paddedSamples; start += chunkSize)
-        computeInput (block, start);
+    if (block.standardRuns)
+        for (int start = 0; start < block.paddedSamples; start += chunkSize)
+            computeInput (block, start);
+    if (block.cleanRuns)
+        computeCleanInput (block);
 
     // The crossover's sample loop is one chain of dependent steps, every sample waiting on the one
     // before: the gains, which do not wait on it, are computed beside it chunk by chunk.
@@ -238,6 +253,10 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
 
     stepRamps (block, wetStart, wetEnd);
     runStages (block);
+
+    // Once the clean drive has faded out, its filters start from silence the next time.
+    if (block.cleanRuns && ! cleanShare.isSmoothing() && cleanShare.getTargetValue() <= 0.0f)
+        cleanFilters.clear();
     for (int ch = 0; ch < block.numChannels; ++ch)
         copySamples (block.dry[ch], block.numSamples, channels[ch]);
 }
@@ -253,7 +272,7 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
     {
         advanceOscillator (numSamples);
 
-        for (auto* ramp : { &depth, &balance, &drive })
+        for (auto* ramp : { &depth, &balance, &drive, &cleanShare })
             ramp->skip (numSamples);
 
         if (! statesCleared)

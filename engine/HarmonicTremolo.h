@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "engine/CleanDrive.h"
 #include "engine/Crossover.h"
 #include "engine/VectorTypes.h"
 #include "engine/WideVectors.h"
@@ -58,6 +59,7 @@ public:
     static constexpr float balanceTrimRange = 0.75f;    // a band goes down to 0.25 at full balance
     static constexpr float gainCurveExponent = 1.6f;
     static constexpr float squareSteepness = 8.0f;
+    static constexpr double cleanFadeSeconds = 0.02; // the crossfade between the two drive modes
 
     double sampleRate = 48000.0;
     float shape = 0.0f;  // 0 sine, 0.5 triangle, 1 soft square
@@ -71,6 +73,15 @@ public:
     double incrementCoefficient = 0.0;
     LinearRamp depth, balance, drive;
     bool statesCleared = false;
+
+    /** The clean drive: while the drive is above 0 its curve runs oversampled (CleanDrive.h), the
+        standard drive's sound staying what it is when this is off. Written by the processor; a change
+        crossfades between the two over cleanFadeSeconds, both running meanwhile. */
+    bool cleanDrive = false;
+
+    /** The clean drive's share of the crossover's input, 0 to 1: moving towards 1 while the clean
+        drive is on and the drive above 0 or moving, towards 0 otherwise. */
+    LinearRamp cleanShare;
 
     /** The compilation that runs active sub-blocks: prepare chooses the widest the processor has
         (AVX-512, AVX2 or the baseline on x86-64; the baseline elsewhere). All give the same samples
@@ -107,13 +118,16 @@ private:
         bool modulated = false; // the depth ramp moves or rests away from 0
         bool trimmed = false;   // the balance ramp moves or rests away from 0
         bool driveMoves = false;
-        bool driven = false; // the drive ramp moves or rests above 0
+        bool driven = false;      // the drive ramp moves or rests above 0
+        bool standardRuns = true; // the clean share moves or rests at 0
+        bool cleanRuns = false;   // the clean share moves or rests at 1
 
         // The input; zeros in the padding and for channel 1 of mono.
         alignas (64) float dry[maxChannels][maxSubBlockSize];
         alignas (64) float depth[maxSubBlockSize];
         alignas (64) float drive[maxSubBlockSize]; // only while the drive moves
         alignas (64) float mix[maxSubBlockSize];
+        alignas (64) float cleanShare[maxSubBlockSize]; // only while it moves
         alignas (64) float lowTrim[maxSubBlockSize];
         alignas (64) float highTrim[maxSubBlockSize];
         alignas (64) float curves[numCurves][maxSubBlockSize];     // the half-waves, then the gains
@@ -150,6 +164,15 @@ private:
     /** The crossover's input for one chunk: the dry samples, driven where the drive amount is above 0. */
     void computeInput (SubBlock& block, int start) const noexcept;
 
+    /** The clean drive's part of the crossover's input for the whole sub-block: the dry samples up to
+        the top rate, driven there, and down again; crossfaded with the standard drive's input while
+        the clean share moves. */
+    void computeCleanInput (SubBlock& block) noexcept;
+
+    /** The drive's curve at the top rate, factor samples of both channels for each sample of the
+        sub-block. */
+    void driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept;
+
     /** One chunk's bands, the gains and trims applied, summed and blended with the dry samples in
         place. */
     static void mixBands (SubBlock& block, int start) noexcept;
@@ -167,6 +190,8 @@ private:
     float restingDriveAmount = 0.0f;
     double restingDriveGain = 1.0, restingDriveBias = 0.0, restingDriveOffset = 0.0,
            restingDriveNormaliser = 1.0;
+
+    CleanDriveFilters cleanFilters;
 };
 
 } // namespace quillmere

@@ -1,8 +1,9 @@
-// The preset bar: its zones, painting, name refresh, mouse actions and menus.
+// The preset bar (editor side): its zones, painting, name refresh, mouse actions and menus.
 #include "presets/PresetBar.h"
 
 #include "presets/HelpPanel.h"
 #include "presets/PresetFiles.h"
+#include "processor/PluginProcessor.h"
 
 namespace quillmere::presets
 {
@@ -45,7 +46,7 @@ const juce::String noPresetDash = juce::String::charToString (0x2014);
 const juce::String optionsDots = juce::String::repeatedString (juce::String::charToString (0x00b7), 3);
 
 // Options menu items.
-constexpr int saveAsItem = 1, deleteItem = 2, showFolderItem = 3, headerItem = 4;
+constexpr int saveAsItem = 1, deleteItem = 2, showFolderItem = 3, headerItem = 4, cleanDriveItem = 5;
 constexpr int sizeItemOffset = 100; // a size item's ID is its percentage plus this
 constexpr std::array<int, 3> sizePercents { 100, 125, 150 };
 
@@ -78,8 +79,8 @@ const ZoneDescription zonesFromLeft[] {
     { PresetBar::Zone::next, "Next preset", "Loads the preset after this one in the list.", false },
     { PresetBar::Zone::save, "Save",
       "Saves the settings into the current user preset, or as a new preset under a name you give.", false },
-    { PresetBar::Zone::options, "Options", "Save as, delete, the presets folder and the editor's size.",
-      true },
+    { PresetBar::Zone::options, "Options",
+      "Save as, delete, the presets folder, the clean drive and the editor's size.", true },
     { PresetBar::Zone::help, "Help", "Shows the mouse shortcuts and what every control does.", false },
 };
 } // namespace
@@ -383,6 +384,12 @@ juce::PopupMenu PresetBar::createOptionsMenu (const juce::String& currentFile) c
         menu.addItem (deleteItem, "Delete", false);
     menu.addItem (showFolderItem, "Show presets folder");
 
+    if (const auto* processor = instanceProcessor())
+    {
+        menu.addSeparator();
+        menu.addItem (cleanDriveItem, "Clean drive (oversampled)", true, processor->isCleanDrive());
+    }
+
     if (onSizeChosen)
     {
         juce::PopupMenu sizes;
@@ -429,11 +436,28 @@ void PresetBar::optionsMenuChosen (int result, const std::optional<PresetEntry>&
         folder.createDirectory();
         folder.revealToUser();
     }
+    else if (result == cleanDriveItem)
+    {
+        // The host is told that the state changed, so that the project is saved with the choice.
+        if (auto* processor = instanceProcessor())
+        {
+            processor->setCleanDrive (! processor->isCleanDrive());
+            processor->updateHostDisplay (
+                juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+        }
+    }
     else if (result > sizeItemOffset && onSizeChosen)
     {
         currentScalePercent = result - sizeItemOffset;
         onSizeChosen (currentScalePercent);
     }
+}
+
+QuillmereEffectsAudioProcessor* PresetBar::instanceProcessor() const
+{
+    const auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    return editor != nullptr ? dynamic_cast<QuillmereEffectsAudioProcessor*> (editor->getAudioProcessor())
+                             : nullptr;
 }
 
 void PresetBar::showHelp()

@@ -9,6 +9,11 @@
 #include "presets/AccessibleArea.h"
 #include "presets/PresetManager.h"
 
+namespace quillmere
+{
+class QuillmereEffectsAudioProcessor;
+}
+
 namespace quillmere::presets
 {
 
@@ -95,8 +100,13 @@ public:
     /** The preset list as a menu: a header before each group, item k + 1 for entry k. */
     juce::PopupMenu createPresetMenu (const std::vector<PresetEntry>& list) const;
 
-    /** The options menu; currentFile is this product's current user preset file, or empty. */
+    /** The options menu; currentFile is this product's current user preset file, or empty. Inside
+        the plug-in's editor it also offers the instance's clean drive, ticked while it is on. */
     juce::PopupMenu createOptionsMenu (const juce::String& currentFile) const;
+
+    /** The processor of the editor the bar sits in; null outside one. The clean drive is the
+        instance's own choice, not a preset's, so the bar asks the instance and not the manager. */
+    QuillmereEffectsAudioProcessor* instanceProcessor() const;
 
     void showSaveDialog();
     void saveAs (const juce::String& name);

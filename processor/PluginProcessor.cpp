@@ -19,6 +19,7 @@ constexpr const char* presetAttribute = "preset";
 constexpr const char* presetModifiedAttribute = "presetModified";
 constexpr const char* lockedAttribute = "locked";
 constexpr const char* lockedSeparator = ",";
+constexpr const char* cleanDriveAttribute = "cleanDrive";
 
 thread_local QuillmereEffectsAudioProcessor* lastMade = nullptr;
 
@@ -255,6 +256,7 @@ void QuillmereEffectsAudioProcessor::updateEngineParameters (const HostTiming& t
     engine.balance.setTargetValue (std::clamp (valueOf (raw.tremoloBalance) * percent, -1.0f, 1.0f));
     engine.drive.setTargetValue (std::clamp (valueOf (raw.tremoloDrive) * percent, 0.0f, 1.0f));
 
+    engine.cleanDrive = isCleanDrive();
     engine.shape = std::clamp (valueOf (raw.tremoloShape) * percent, 0.0f, 1.0f);
     engine.stereo = std::clamp (valueOf (raw.tremoloStereo) * percent, 0.0f, 1.0f);
     engine.targetCrossover =
@@ -342,6 +344,7 @@ void QuillmereEffectsAudioProcessor::getStateInformation (juce::MemoryBlock& des
     xml->setAttribute (presetAttribute, presetManager.getCurrentName());
     xml->setAttribute (presetModifiedAttribute, presetManager.isModified() ? "1" : "0");
     xml->setAttribute (lockedAttribute, presetManager.getLockedParameters().joinIntoString (lockedSeparator));
+    xml->setAttribute (cleanDriveAttribute, isCleanDrive() ? "1" : "0");
     copyXmlToBinary (*xml, destData);
 }
 
@@ -364,6 +367,9 @@ void QuillmereEffectsAudioProcessor::setStateInformation (const void* data, int 
 
     presetManager.restoreCurrentPreset (xml->getStringAttribute (presetAttribute),
                                         xml->getBoolAttribute (presetModifiedAttribute));
+
+    // A state saved before the clean drive existed plays as it was saved: with the standard drive.
+    setCleanDrive (xml->getBoolAttribute (cleanDriveAttribute));
 }
 
 bool QuillmereEffectsAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -58,6 +58,11 @@ public:
         which wraps the framework's, finds the processor the framework has just made with it. */
     static QuillmereEffectsAudioProcessor* lastMadeOnThisThread() noexcept;
 
+    /** The clean drive, chosen per instance in the preset bar's options menu and kept in the host
+        state; presets leave it alone. Off for a new instance and for states saved before it existed. */
+    bool isCleanDrive() const noexcept { return cleanDrive.load (std::memory_order_relaxed); }
+    void setCleanDrive (bool on) noexcept { cleanDrive.store (on, std::memory_order_relaxed); }
+
     /** The engine as the block loop left it, for inspection. */
     const HarmonicTremolo& getEngine() const noexcept { return engine; }
 
@@ -97,6 +102,7 @@ private:
         bypassSwitchChanged = 2
     };
     std::atomic<int> lastSwitchChanged { noSwitchChanged };
+    std::atomic<bool> cleanDrive { false }; // read by the audio thread once per block
     RealtimeAsyncUpdater switchLink { [this] { linkSwitches(); } };
 
     RawParameterValues raw;

@@ -306,7 +306,11 @@ TEST (WetCrossfade, RampsFromTheInputToTheTremoloAcrossTheSubBlock)
     }
 }
 
-TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
+/** Every compilation of the active path this processor runs against the reference, over long
+    signals with every parameter moving; with cleanDriveChance above 0 each change also turns the
+    clean drive on or off with that chance, and in quarter of the changes the sub-blocks afterwards
+    switch it again every few calls. Returns the largest difference from the reference. */
+void compareWithReference (float cleanDriveChance)
 {
     // Below what a 24-bit file can hold for a full-scale signal.
     constexpr double tolerance = 2.0e-7;
@@ -343,6 +347,7 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
         std::vector<float> left (HarmonicTremolo::maxSubBlockSize), right (left.size());
         auto expectedLeft = left, expectedRight = right;
         auto wet = 1.0f;
+        auto flipping = false;
         double largestError = 0.0;
         auto pathsDiffer = false;
 
@@ -357,6 +362,8 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
                 const auto increment = (0.5 + 39.5 * unit (random)) / rate;
                 const auto lockPhase = unit (random) < 0.2f;
                 const auto lockedPhase = static_cast<double> (unit (random));
+                const auto flipClean = cleanDriveChance > 0.0f && unit (random) < cleanDriveChance;
+                flipping = cleanDriveChance > 0.0f && unit (random) < 0.25f;
                 std::vector<HarmonicTremolo*> all { &reference };
                 for (auto& e : engines)
                     all.push_back (&e);
@@ -369,6 +376,8 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
                     e->stereo = stereo;
                     e->targetCrossover = crossover;
                     e->targetIncrement = increment;
+                    if (flipClean)
+                        e->cleanDrive = ! e->cleanDrive;
                     if (lockPhase)
                     {
                         e->currentIncrement = increment;
@@ -376,6 +385,14 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
                     }
                 }
                 nextChange += static_cast<int> (rate * secondsPerChange);
+            }
+
+            // A musician switching the mode as fast as the menu allows, or a host's stress test.
+            if (flipping && random() % 4 == 0)
+            {
+                reference.cleanDrive = ! reference.cleanDrive;
+                for (auto& e : engines)
+                    e.cleanDrive = reference.cleanDrive;
             }
 
             // Sub-blocks of every length, the wet amount ramping, resting or idle.
@@ -414,13 +431,24 @@ TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
             done += count;
         }
 
-        const auto name = juce::String (rate) + " Hz, " + juce::String (channels) + " channels";
+        const auto name = juce::String (rate) + " Hz, " + juce::String (channels) + " channels"
+                          + (cleanDriveChance > 0.0f ? ", clean drive switched" : "");
         EXPECT_LE (largestError, tolerance) << name;
         EXPECT_FALSE (pathsDiffer) << name << ", " << engines.size() << " vector paths";
         EXPECT_NEAR (engine.phase, reference.phase, 1.0e-9) << name;
-        RecordProperty ("largestError " + name.toStdString(),
-                        juce::String (largestError, 3, true).toStdString());
+        testing::Test::RecordProperty ("largestError " + name.toStdString(),
+                                       juce::String (largestError, 3, true).toStdString());
     }
+}
+
+TEST (Equivalence, MatchesTheReferenceOverLongSignalsWithEveryParameterMoving)
+{
+    compareWithReference (0.0f);
+}
+
+TEST (Equivalence, TheCleanDriveMatchesTheReferenceAndEveryPathGivesTheSameBits)
+{
+    compareWithReference (0.5f);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 //   quillmere-host parameters BUNDLE [--preset NAME] [--set ID=VALUE]...
 //   quillmere-host render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R]
 //                  [--bpm B] [--position PPQ] [--playing] [--position-once] [--load-state FILE]
-//                  [--preset NAME] [--save-state FILE]
+//                  [--preset NAME] [--save-state FILE] [--clean-drive]
 //   quillmere-host screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]
 //   quillmere-host reload BUNDLE [--times N]
 //   quillmere-host texts BUNDLE
@@ -49,7 +49,7 @@ const Command commands[] {
     { "render",
       "render BUNDLE IN.wav OUT.wav [--set ID=VALUE]... [--block N] [--sample-rate R] [--bpm B]\n"
       "                      [--position PPQ] [--playing] [--position-once] [--load-state FILE]\n"
-      "                      [--preset NAME] [--save-state FILE]",
+      "                      [--preset NAME] [--save-state FILE] [--clean-drive]",
       quillmere::host::render },
     { "screenshot", "screenshot BUNDLE OUT.png [--size 100|125|150] [--set ID=VALUE]... [--reopen N]",
       quillmere::host::screenshot },

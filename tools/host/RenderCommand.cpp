@@ -27,6 +27,7 @@ struct RenderOptions
     double startPosition = 0.0; // quarter notes
     bool playing = false;
     bool positionOnce = false; // the transport in the first block only, as LV2 hosts tell it
+    bool cleanDrive = false;   // the plug-in's clean drive on, as its options menu sets it
 };
 
 bool isNumber (const juce::String& text)
@@ -45,9 +46,11 @@ juce::Result parseOptions (const juce::StringArray& args, RenderOptions& options
     for (int i = 3; i < args.size(); ++i)
     {
         const auto& flag = args[i];
-        if (flag == "--playing" || flag == "--position-once")
+        if (flag == "--playing" || flag == "--position-once" || flag == "--clean-drive")
         {
-            (flag == "--playing" ? options.playing : options.positionOnce) = true;
+            (flag == "--playing"         ? options.playing
+             : flag == "--position-once" ? options.positionOnce
+                                         : options.cleanDrive) = true;
             continue;
         }
 
@@ -99,6 +102,50 @@ void showProgress (int64_t done, int64_t total)
                   static_cast<int> (100 * done / std::max<int64_t> (total, 1)));
     if (done == total)
         std::fprintf (stderr, "\n");
+}
+
+/** The plug-in's own state block (a JUCE binary XML document) with its clean drive on; false if
+    block is not one. */
+bool turnCleanDriveOn (juce::MemoryBlock& block)
+{
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    if (xml == nullptr || ! xml->hasTagName ("Parameters"))
+        return false;
+    xml->setAttribute ("cleanDrive", "1");
+    block.reset();
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return true;
+}
+
+/** Turns the clean drive on through the state block, as the plug-in's options menu does and a
+    project keeps it. Through LV2 the block is the host's text, which holds the plug-in's own block
+    as one of its quoted strings, in the framework's base64 form. */
+juce::Result chooseCleanDrive (juce::AudioPluginInstance& instance)
+{
+    auto state = getPluginState (instance);
+    if (state && turnCleanDriveOn (*state))
+    {
+        setPluginState (instance, *state);
+        return juce::Result::ok();
+    }
+
+    const auto text = state ? state->toString() : juce::String();
+    for (auto start = text.indexOfChar ('"'); start >= 0;)
+    {
+        const auto end = text.indexOfChar (start + 1, '"');
+        if (end < 0)
+            break;
+        juce::MemoryBlock inner;
+        if (inner.fromBase64Encoding (text.substring (start + 1, end)) && turnCleanDriveOn (inner))
+        {
+            const auto changed =
+                text.substring (0, start + 1) + inner.toBase64Encoding() + text.substring (end);
+            setPluginState (instance, juce::MemoryBlock (changed.toRawUTF8(), changed.getNumBytesAsUTF8()));
+            return juce::Result::ok();
+        }
+        start = text.indexOfChar (end + 1, '"');
+    }
+    return juce::Result::fail ("the plug-in's state has no clean drive to turn on");
 }
 
 juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
@@ -181,6 +228,9 @@ juce::Result render (const juce::StringArray& args)
         setPluginState (*instance, state);
     if (program >= 0)
         instance->setCurrentProgram (program);
+    if (options.cleanDrive)
+        if (auto chosen = chooseCleanDrive (*instance); chosen.failed())
+            return chosen;
 
     SimulatedPlayHead playHead (options.bpm, options.startPosition, options.playing, sampleRate);
     if (options.positionOnce)

@@ -1,0 +1,163 @@
+// The steps up to the clean drive's top rate and down again, through the filters of
+// engine/CleanDrive.h: inline steps of the sub-block driver, which compiles them into each of its
+// vector paths.
+#pragma once
+
+#include "engine/CleanDrive.h"
+#include "engine/VectorMaths.h"
+
+namespace quillmere
+{
+
+namespace cleandrive
+{
+using namespace vectors;
+
+/** A coefficient of the four sections, repeated for both channels' lanes. */
+[[gnu::always_inline]] inline Double8
+perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
+{
+    return Double8 { c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3] };
+}
+
+/** Both channels of a sample, each in the lanes of its four sections. */
+[[gnu::always_inline]] inline Double8 spread (DoublePair x) noexcept
+{
+    return __builtin_shufflevector (x, x, 0, 0, 0, 0, 1, 1, 1, 1);
+}
+
+/** count samples up through one filtered doubling: 2 count samples out. */
+[[gnu::always_inline]] inline void filteredUp (const RateDoublingFilter& f, double* previous,
+                                               double* beforePrevious, const DoublePair* x, int count,
+                                               DoublePair* y) noexcept
+{
+    const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
+    const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
+    auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
+    for (int m = 0; m < count; ++m)
+    {
+        // The input enters at the even samples of the higher rate; the odd ones are zeros.
+        const auto v = spread (x[m]) - e1 * v1 - e2 * v2;
+        const auto even = n0 * v + n2 * v1;
+        const auto odd = n1 * v + n3 * v1;
+        v2 = v1;
+        v1 = v;
+        // The four sections of each channel summed, {even 0, even 1, odd 0, odd 1}.
+        const auto halves = __builtin_shufflevector (even, odd, 0, 1, 4, 5, 8, 9, 12, 13)
+                            + __builtin_shufflevector (even, odd, 2, 3, 6, 7, 10, 11, 14, 15);
+        const auto sums = __builtin_shufflevector (halves, halves, 0, 2, 4, 6)
+                          + __builtin_shufflevector (halves, halves, 1, 3, 5, 7);
+        y[2 * m] = __builtin_shufflevector (sums, sums, 0, 1) + x[m] * f.direct;
+        y[2 * m + 1] = __builtin_shufflevector (sums, sums, 2, 3);
+    }
+    storeLanes (previous, v1);
+    storeLanes (beforePrevious, v2);
+}
+
+/** 2 count samples down through one filtered doubling: count samples out. Each output is the
+    filter's value at the later sample of its pair, the newest the input holds: half a sample of
+    the lower rate earlier than the first. */
+[[gnu::always_inline]] inline void filteredDown (const RateDoublingFilter& f, double* previous,
+                                                 double* beforePrevious, double* lastPair,
+                                                 const DoublePair* x, int count, DoublePair* y) noexcept
+{
+    const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
+    const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
+    auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
+    auto lastEven = loadLanes<DoublePair> (lastPair), lastOdd = loadLanes<DoublePair> (lastPair + 2);
+    for (int m = 0; m < count; ++m)
+    {
+        // Read before y[m] is written: the step may run in place.
+        const auto evenSample = x[2 * m], oddSample = x[2 * m + 1];
+        const auto v = n0 * spread (oddSample) + n1 * spread (evenSample) + n2 * spread (lastOdd)
+                       + n3 * spread (lastEven) - e1 * v1 - e2 * v2;
+        v2 = v1;
+        v1 = v;
+        lastEven = evenSample;
+        lastOdd = oddSample;
+        const auto halves =
+            __builtin_shufflevector (v, v, 0, 1, 4, 5) + __builtin_shufflevector (v, v, 2, 3, 6, 7);
+        y[m] = __builtin_shufflevector (halves, halves, 0, 2) + __builtin_shufflevector (halves, halves, 1, 3)
+               + oddSample * f.direct;
+    }
+    storeLanes (previous, v1);
+    storeLanes (beforePrevious, v2);
+    storeLanes (lastPair, lastEven);
+    storeLanes (lastPair + 2, lastOdd);
+}
+
+/** count samples up by linear interpolation: 2 count samples out, each input one sample later. */
+[[gnu::always_inline]] inline void linearUp (double* previousSample, const DoublePair* x, int count,
+                                             DoublePair* y) noexcept
+{
+    auto previous = loadLanes<DoublePair> (previousSample);
+    for (int m = 0; m < count; ++m)
+    {
+        y[2 * m] = (x[m] + previous) * 0.5;
+        y[2 * m + 1] = x[m];
+        previous = x[m];
+    }
+    storeLanes (previousSample, previous);
+}
+
+/** 2 count samples down by the average (1, 2, 1) / 4 ending at each pair's later sample; may run
+    in place. */
+[[gnu::always_inline]] inline void linearDown (double* previousOdd, const DoublePair* x, int count,
+                                               DoublePair* y) noexcept
+{
+    auto earlier = loadLanes<DoublePair> (previousOdd);
+    for (int m = 0; m < count; ++m)
+    {
+        const auto odd = x[2 * m + 1];
+        y[m] = (odd + x[2 * m] * 2.0 + earlier) * 0.25;
+        earlier = odd;
+    }
+    storeLanes (previousOdd, earlier);
+}
+} // namespace cleandrive
+
+inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int count,
+                                         vectors::DoublePair* scratch, vectors::DoublePair* top) noexcept
+{
+    using namespace cleandrive;
+    // Each step writes where the next reads: the last one into top, the others alternately into
+    // scratch and top, so that no step reads what it writes.
+    const auto steps = plan.numFiltered + (plan.linearLast ? 1 : 0);
+    const auto* from = samples;
+    for (int step = 0; step < steps; ++step)
+    {
+        auto* to = (steps - step) % 2 == 1 ? top : scratch;
+        if (step < plan.numFiltered)
+            filteredUp (plan.filtered[static_cast<size_t> (step)]->up,
+                        upStates[static_cast<size_t> (step)].previous,
+                        upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
+        else
+            linearUp (linearUpPrevious, from, count, to);
+        from = to;
+        count *= 2;
+    }
+}
+
+inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
+                                           vectors::DoublePair* samples) noexcept
+{
+    using namespace cleandrive;
+    // In place from the top rate down, each step writing the first half of what it reads; the
+    // last one into samples.
+    auto remaining = count * plan.factor;
+    if (plan.linearLast)
+    {
+        remaining /= 2;
+        linearDown (linearDownPrevious, top, remaining, plan.numFiltered > 0 ? top : samples);
+    }
+    for (int step = plan.numFiltered; --step >= 0;)
+    {
+        remaining /= 2;
+        auto& state = downStates[static_cast<size_t> (step)];
+        filteredDown (plan.filtered[static_cast<size_t> (step)]->down, state.previous, state.beforePrevious,
+                      downInputs[static_cast<size_t> (step)].data(), top, remaining,
+                      step == 0 ? samples : top);
+    }
+}
+
+} // namespace quillmere
