@@ -1,6 +1,7 @@
 // Cost per stereo sample frame at 48 kHz in blocks of 512: the engine and the plain reference
-// side by side at typical settings, the engine's idle path, its crossover sections alone (the
-// floor), and the processor's whole block loop; at the end, the ratios the engine is held to.
+// side by side at typical settings and at full drive in both drive modes, the engine's idle path, its
+// crossover sections alone (the floor), and the processor's whole block loop; at the end, the ratios the
+// engine is held to.
 #include <benchmark/benchmark.h>
 
 #include <iomanip>
@@ -24,13 +25,14 @@ constexpr int channels = 2;
 struct Settings
 {
     float depth = 0.6f, shape = 0.0f, stereo = 0.0f, drive = 0.0f;
-    bool on = true;
+    bool on = true, clean = false;
 };
 
 const Settings defaults;
 const Settings heavy { 0.6f, 0.85f, 1.0f, 0.5f };
 const Settings fullDrive { 0.6f, 0.0f, 0.0f, 1.0f };
 const Settings idle { 0.6f, 0.0f, 0.0f, 0.0f, false };
+const Settings fullDriveClean { 0.6f, 0.0f, 0.0f, 1.0f, true, true };
 
 juce::AudioBuffer<float> noise()
 {
@@ -63,6 +65,8 @@ template <typename Engine> void runEngine (benchmark::State& state, Settings set
     engine.drive.setCurrentAndTargetValue (settings.drive);
     engine.shape = settings.shape;
     engine.stereo = settings.stereo;
+    engine.cleanDrive = settings.clean;
+    engine.cleanShare.setCurrentAndTargetValue (settings.clean ? 1.0f : 0.0f);
     const auto wet = settings.on ? 1.0f : 0.0f;
 
     auto buffer = noise();
@@ -168,6 +172,7 @@ public:
             { "whole processBlock at the defaults / engine at the defaults", "wholeProcessBlockDefaults",
               "engineDefaults", 1.05 },
             { "engine idle / crossover sections alone", "engineIdle", "crossoverSectionsAlone", 0.1 },
+            { "engine at full drive, clean / standard", "engineFullDriveClean", "engineFullDrive", 3.0 },
         };
 
         auto& out = GetOutputStream();
@@ -195,6 +200,7 @@ void registerBenchmarks()
         { "Defaults", defaults },
         { "Shape85Stereo100Drive50", heavy },
         { "FullDrive", fullDrive },
+        { "FullDriveClean", fullDriveClean },
     };
     for (const auto& [name, settings] : cases)
     {

@@ -20,10 +20,12 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     return Double8 { c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3] };
 }
 
-/** Both channels of a sample, each in the lanes of its four sections. */
+/** Both channels of a sample, each in the lanes of its four sections. (Built from the two numbers:
+    GCC widens a shuffle of a pair through memory, which stalls every step.) */
 [[gnu::always_inline]] inline Double8 spread (DoublePair x) noexcept
 {
-    return __builtin_shufflevector (x, x, 0, 0, 0, 0, 1, 1, 1, 1);
+    const auto first = x[0], second = x[1];
+    return Double8 { first, first, first, first, second, second, second, second };
 }
 
 /** count samples up through one filtered doubling: 2 count samples out. */
@@ -64,17 +66,19 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
     const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    auto lastEven = loadLanes<DoublePair> (lastPair), lastOdd = loadLanes<DoublePair> (lastPair + 2);
+    // The last pair, spread as the sections use it (a pair kept as two lanes would go through memory).
+    auto lastEven = spread (loadLanes<DoublePair> (lastPair)),
+         lastOdd = spread (loadLanes<DoublePair> (lastPair + 2));
     for (int m = 0; m < count; ++m)
     {
         // Read before y[m] is written: the step may run in place.
-        const auto evenSample = x[2 * m], oddSample = x[2 * m + 1];
-        const auto v = n0 * spread (oddSample) + n1 * spread (evenSample) + n2 * spread (lastOdd)
-                       + n3 * spread (lastEven) - e1 * v1 - e2 * v2;
+        const auto oddSample = x[2 * m + 1];
+        const auto even = spread (x[2 * m]), odd = spread (oddSample);
+        const auto v = n0 * odd + n1 * even + n2 * lastOdd + n3 * lastEven - e1 * v1 - e2 * v2;
         v2 = v1;
         v1 = v;
-        lastEven = evenSample;
-        lastOdd = oddSample;
+        lastEven = even;
+        lastOdd = odd;
         const auto halves =
             __builtin_shufflevector (v, v, 0, 1, 4, 5) + __builtin_shufflevector (v, v, 2, 3, 6, 7);
         y[m] = __builtin_shufflevector (halves, halves, 0, 2) + __builtin_shufflevector (halves, halves, 1, 3)
@@ -82,8 +86,8 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     }
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
-    storeLanes (lastPair, lastEven);
-    storeLanes (lastPair + 2, lastOdd);
+    storeLanes (lastPair, __builtin_shufflevector (lastEven, lastEven, 0, 4));
+    storeLanes (lastPair + 2, __builtin_shufflevector (lastOdd, lastOdd, 0, 4));
 }
 
 /** count samples up by linear interpolation: 2 count samples out, each input one sample later. */
