@@ -39,7 +39,8 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     for (int m = 0; m < count; ++m)
     {
         // The input enters at the even samples of the higher rate; the odd ones are zeros.
-        const auto v = spread (x[m]) - e1 * v1 - e2 * v2;
+        // The older state first, so that each step waits only on one product and one difference.
+        const auto v = spread (x[m]) - e2 * v2 - e1 * v1;
         const auto even = n0 * v + n2 * v1;
         const auto odd = n1 * v + n3 * v1;
         v2 = v1;
@@ -74,7 +75,7 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
         // Read before y[m] is written: the step may run in place.
         const auto oddSample = x[2 * m + 1];
         const auto even = spread (x[2 * m]), odd = spread (oddSample);
-        const auto v = n0 * odd + n1 * even + n2 * lastOdd + n3 * lastEven - e1 * v1 - e2 * v2;
+        const auto v = n0 * odd + n1 * even + n2 * lastOdd + n3 * lastEven - e2 * v2 - e1 * v1;
         v2 = v1;
         v1 = v;
         lastEven = even;
@@ -90,12 +91,24 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     storeLanes (lastPair + 2, __builtin_shufflevector (lastOdd, lastOdd, 0, 4));
 }
 
-/** count samples up by linear interpolation: 2 count samples out, each input one sample later. */
+/** count samples up by linear interpolation: 2 count samples out, each input one sample later.
+    Four samples at a time, then one at a time, in the same arithmetic. */
 [[gnu::always_inline]] inline void linearUp (double* previousSample, const DoublePair* x, int count,
                                              DoublePair* y) noexcept
 {
     auto previous = loadLanes<DoublePair> (previousSample);
-    for (int m = 0; m < count; ++m)
+    int m = 0;
+    for (; m + 4 <= count; m += 4)
+    {
+        const auto now = loadLanes<Double8> (x + m);
+        const auto before =
+            __builtin_shufflevector (Double8 { previous[0], previous[1] }, now, 0, 1, 8, 9, 10, 11, 12, 13);
+        const auto between = (now + before) * 0.5;
+        storeLanes (y + 2 * m, __builtin_shufflevector (between, now, 0, 1, 8, 9, 2, 3, 10, 11));
+        storeLanes (y + 2 * m + 4, __builtin_shufflevector (between, now, 4, 5, 12, 13, 6, 7, 14, 15));
+        previous = x[m + 3];
+    }
+    for (; m < count; ++m)
     {
         y[2 * m] = (x[m] + previous) * 0.5;
         y[2 * m + 1] = x[m];
@@ -105,12 +118,23 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
 }
 
 /** 2 count samples down by the average (1, 2, 1) / 4 ending at each pair's later sample; may run
-    in place. */
+    in place. Four samples at a time, then one at a time, in the same arithmetic. */
 [[gnu::always_inline]] inline void linearDown (double* previousOdd, const DoublePair* x, int count,
                                                DoublePair* y) noexcept
 {
     auto earlier = loadLanes<DoublePair> (previousOdd);
-    for (int m = 0; m < count; ++m)
+    int m = 0;
+    for (; m + 4 <= count; m += 4)
+    {
+        const auto first = loadLanes<Double8> (x + 2 * m), second = loadLanes<Double8> (x + 2 * m + 4);
+        const auto even = __builtin_shufflevector (first, second, 0, 1, 4, 5, 8, 9, 12, 13);
+        const auto odd = __builtin_shufflevector (first, second, 2, 3, 6, 7, 10, 11, 14, 15);
+        const auto before =
+            __builtin_shufflevector (Double8 { earlier[0], earlier[1] }, odd, 0, 1, 8, 9, 10, 11, 12, 13);
+        storeLanes (y + m, (odd + even * 2.0 + before) * 0.25);
+        earlier = __builtin_shufflevector (odd, odd, 6, 7);
+    }
+    for (; m < count; ++m)
     {
         const auto odd = x[2 * m + 1];
         y[m] = (odd + x[2 * m] * 2.0 + earlier) * 0.25;
