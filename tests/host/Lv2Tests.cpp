@@ -95,6 +95,7 @@ TEST_F (Lv2, RendersEqualTheVst3sSampleForSample)
         { "--bpm", "110", "--position", "0.5", "--playing", "--set", "tremoloSync=1", "--set",
           "tremoloNote=1", "--set", "tremoloDepth=85", "--block", "100" },
         { "--set", "masterBypass=1", "--set", "tremoloOn=0", "--block", "7" },
+        { "--set", "tremoloDrive=100", "--set", "tremoloDepth=0", "--clean-drive", "--block", "33" },
     };
     for (const auto& settings : cases)
     {

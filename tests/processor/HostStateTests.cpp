@@ -94,11 +94,13 @@ TEST_F (HostState, AFreshInstanceSavesTheDocumentedBlock)
     const auto xml = juce::parseXML (text);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "Parameters");
-    const std::pair<const char*, const char*> attributes[] {
-        { "stateVersion", "13" }, { "preset", "Default" }, { "presetModified", "0" }, { "locked", "" }
-    };
-    ASSERT_EQ (xml->getNumAttributes(), 4);
-    for (int i = 0; i < 4; ++i)
+    const std::pair<const char*, const char*> attributes[] { { "stateVersion", "13" },
+                                                             { "preset", "Default" },
+                                                             { "presetModified", "0" },
+                                                             { "locked", "" },
+                                                             { "cleanDrive", "0" } };
+    ASSERT_EQ (xml->getNumAttributes(), 5);
+    for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ (xml->getAttributeName (i), attributes[i].first);
         EXPECT_EQ (xml->getAttributeValue (i), attributes[i].second);
@@ -134,6 +136,39 @@ TEST_F (HostState, SavingAndRestoringKeepsValuesPresetModifiedMarkAndLockedList)
         EXPECT_TRUE (Snapshot (target) == Snapshot (source)) << target.presetManager.getCurrentName();
         EXPECT_EQ (target.getCurrentProgram(), source.getCurrentProgram());
     }
+}
+
+TEST_F (HostState, TheCleanDriveIsKeptWithTheInstanceAndNotWithItsPresets)
+{
+    QuillmereEffectsAudioProcessor source;
+    EXPECT_FALSE (source.isCleanDrive());
+    source.setCleanDrive (true);
+    const auto withClean = stateOf (source);
+    EXPECT_TRUE (
+        juce::String (static_cast<const char*> (withClean.getData()) + 8).contains (R"(cleanDrive="1")"));
+
+    QuillmereEffectsAudioProcessor target;
+    load (target, withClean);
+    EXPECT_TRUE (target.isCleanDrive());
+
+    // Presets and programs change the sound's parameters, not the instance's choice.
+    target.presetManager.loadFactoryPreset (3);
+    target.setCurrentProgram (6);
+    target.presetManager.stepPreset (1);
+    EXPECT_TRUE (target.isCleanDrive());
+
+    // A state saved before the choice existed (no attribute) plays with the standard drive.
+    load (target,
+          blockFor (R"(<Parameters stateVersion="13" preset="Default" presetModified="0" locked=""/>)"));
+    EXPECT_FALSE (target.isCleanDrive());
+    target.setCleanDrive (true);
+    load (target, blockFor (R"(<Parameters stateVersion="13" cleanDrive="0"/>)"));
+    EXPECT_FALSE (target.isCleanDrive());
+
+    // A block that is refused changes nothing, the choice included.
+    target.setCleanDrive (true);
+    load (target, rawBlock (blockMagic, 0, {}));
+    EXPECT_TRUE (target.isCleanDrive());
 }
 
 TEST_F (HostState, ModifiedMarkAndLockedListAreReadAsWritten)

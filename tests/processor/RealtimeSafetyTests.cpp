@@ -235,6 +235,8 @@ TEST (RealtimeSafety, TheAudioThreadNeitherAllocatesNorLocksNorPostsMessages)
             setParameter (processor->parameters, "tremoloSync", block % 74 == 0 ? 1.0f : 0.0f);
         if (block % 51 == 0)
             processor->setPlayHead (block % 102 == 0 ? nullptr : &playHead);
+        if (block % 3 != 0) // the clean drive switched, mostly while it still fades
+            processor->setCleanDrive (! processor->isCleanDrive());
 
         // The audio thread's part: host automation, every other block of one of the linked
         // switches, then the block. The framework's delivery itself takes the parameter's listener

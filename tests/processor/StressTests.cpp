@@ -84,8 +84,8 @@ TEST (Stress, AudioAndMessageThreadsTogetherKeepEverythingIntact)
     {
         AudioThread audio (*processor, sampleRate);
         const auto end = juce::Time::getMillisecondCounter() + runMs;
-        for (int step = 0;
-             juce::Time::getMillisecondCounter() < static_cast<juce::uint32> (end) || step < 8 * minimumRounds;
+        for (int step = 0; juce::Time::getMillisecondCounter() < static_cast<juce::uint32> (end)
+                           || step < 8 * minimumRounds;
              ++step)
         {
             switch (step % 8)
