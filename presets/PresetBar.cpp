@@ -80,7 +80,7 @@ const ZoneDescription zonesFromLeft[] {
     { PresetBar::Zone::save, "Save",
       "Saves the settings into the current user preset, or as a new preset under a name you give.", false },
     { PresetBar::Zone::options, "Options",
-      "Save as, delete, the presets folder, the clean drive and the editor's size.", true },
+      "Save as, delete, the presets folder, the editor's size and the clean drive.", true },
     { PresetBar::Zone::help, "Help", "Shows the mouse shortcuts and what every control does.", false },
 };
 } // namespace
@@ -384,12 +384,6 @@ juce::PopupMenu PresetBar::createOptionsMenu (const juce::String& currentFile) c
         menu.addItem (deleteItem, "Delete", false);
     menu.addItem (showFolderItem, "Show presets folder");
 
-    if (const auto* processor = instanceProcessor())
-    {
-        menu.addSeparator();
-        menu.addItem (cleanDriveItem, "Clean drive (oversampled)", true, processor->isCleanDrive());
-    }
-
     if (onSizeChosen)
     {
         juce::PopupMenu sizes;
@@ -398,6 +392,13 @@ juce::PopupMenu PresetBar::createOptionsMenu (const juce::String& currentFile) c
                            percent == currentScalePercent);
         menu.addSeparator();
         menu.addSubMenu ("Size", sizes);
+    }
+
+    // Last, so that the items above keep their places.
+    if (const auto* processor = instanceProcessor())
+    {
+        menu.addSeparator();
+        menu.addItem (cleanDriveItem, "Clean drive (oversampled)", true, processor->isCleanDrive());
     }
     return menu;
 }

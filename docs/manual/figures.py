@@ -246,6 +246,33 @@ def figure_drive(plugin, folder):
             "steps of constant level from -1 to +1 at Drive 25 %, 50 % and 100 %, Depth 0 %")
 
 
+def figure_clean_drive(plugin, folder):
+    """The spectrum of a 4987 Hz sine through full drive in both modes: the standard drive's
+    harmonics above half the sample rate fold back between the true ones; the clean drive's do not."""
+    tone_hz, points = 4987.0, 1 << 14
+    tone = LEVEL * np.sin(2 * np.pi * tone_hz * np.arange(SAMPLE_RATE // 2 + points) / SAMPLE_RATE)
+    settings = [("tremoloDepth", 0), ("tremoloDrive", 100)]
+    window = np.kaiser(points, 38.0)
+    freqs = np.fft.rfftfreq(points, 1.0 / SAMPLE_RATE)[:-1].reshape(-1, 4)[:, 0] / 1000
+    figure, axes = plt.subplots(2, 1, figsize=(6.4, 4.2), sharex=True)
+    for axis, clean, title in ((axes[0], False, "Standard"), (axes[1], True, "Clean drive (oversampled)")):
+        out = plugin.render(tone, settings, clean_drive=clean)[-points:, 0]
+        spectrum = np.abs(np.fft.rfft(out * window))[:-1]
+        decibels = 20 * np.log10(np.maximum(spectrum / spectrum.max(), 1e-9))
+        # The highest of every four neighbouring values: the lines keep their peaks, the drawing
+        # stays small.
+        axis.plot(freqs, decibels.reshape(-1, 4).max(axis=1), color=LOW if clean else AMBER, linewidth=0.9)
+        axis.set_ylim(-150, 5)
+        axis.set_yticks([0, -30, -60, -90, -120, -150])
+        axis.axhline(-90, color="#8a7c6c", linewidth=0.6, linestyle=(0, (4, 3)))
+        axis.set_ylabel("dB re the tone")
+        axis.set_title(title, loc="left")
+    axes[1].set_xlim(0, SAMPLE_RATE / 2000)
+    axes[1].set_xlabel("Frequency (kHz)")
+    return (save(figure, folder, "clean-drive"),
+            "a 4987 Hz sine at -6 dBFS at Drive 100 %, Depth 0 %, in each drive mode")
+
+
 def figure_stereo(plugin, folder):
     figure, axis = plt.subplots(figsize=(6.4, 2.7))
     lags = []
@@ -318,7 +345,7 @@ def note_values(plugin):
 
 
 FIGURES = [figure_bands, figure_crossover, figure_shape, figure_depth, figure_balance, figure_drive,
-           figure_stereo, figure_sync]
+           figure_clean_drive, figure_stereo, figure_sync]
 
 
 def draw_all(plugin, folder):

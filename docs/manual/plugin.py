@@ -48,9 +48,10 @@ class Plugin:
         """The host's program list: the factory presets in their order."""
         return [value for key, value in self.info_lines() if key.startswith("program ")]
 
-    def render(self, signal, settings=(), bpm=None, playing=False, block=512):
+    def render(self, signal, settings=(), bpm=None, playing=False, block=512, clean_drive=False):
         """The signal (frames x channels, or one channel) through the plug-in, with the given
-        settings (ID, value in the plug-in's own units); returns frames x channels."""
+        settings (ID, value in the plug-in's own units), with the clean drive on if asked; returns
+        frames x channels."""
         signal = np.asarray(signal, dtype=np.float32)
         if signal.ndim == 1:
             signal = signal[:, None]
@@ -64,6 +65,8 @@ class Plugin:
                 command += ["--bpm", str(bpm)]
             if playing:
                 command += ["--playing"]
+            if clean_drive:
+                command += ["--clean-drive"]
             subprocess.run(command, check=True, capture_output=True)
             return read_wav(result)
 

@@ -75,6 +75,26 @@ TEST_F (PresetBarZones, TheEditorGivesItsBarTheVersionTipsHelpAndSize)
     EXPECT_EQ (sharedSettings().getIntValue (SettingsKeys::windowSize), 150);
 }
 
+TEST_F (PresetBarZones, TheOptionsMenuTicksTheInstancesCleanDrive)
+{
+    auto& bar = *findAll<presets::PresetBar> (*editor).front();
+    const auto cleanDriveRow = [&bar]
+    {
+        for (juce::PopupMenu::MenuItemIterator it (bar.createOptionsMenu ({})); it.next();)
+            if (it.getItem().text == "Clean drive (oversampled)")
+                return std::optional<bool> (it.getItem().isTicked);
+        return std::optional<bool>();
+    };
+    ASSERT_EQ (bar.instanceProcessor(), processor.get());
+    EXPECT_EQ (cleanDriveRow(), std::optional<bool> (false));
+    processor->setCleanDrive (true);
+    EXPECT_EQ (cleanDriveRow(), std::optional<bool> (true));
+
+    // A bar outside the plug-in's editor has no instance to offer it for.
+    presets::PresetBar alone (processor->presetManager, nullptr);
+    EXPECT_EQ (alone.instanceProcessor(), nullptr);
+}
+
 using PresetBarName = PresetBarTest;
 
 TEST_F (PresetBarName, ModifiedMarkFollowsTheParameters)
