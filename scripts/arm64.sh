@@ -6,7 +6,7 @@
 #   build/         the x86-64 build the checks compare with
 # Checks, under qemu-aarch64: the engine, processor, preset and state tests; the host tool's info of
 # the arm64 bundle against the x86-64 one; renders at several settings (tempo sync with a playing
-# transport among them) within 1e-6 of the x86-64 build's; and each build loads the other's state
+# transport and the clean drive among them) within 1e-6 of the x86-64 build's; and each build loads the other's state
 # block and saves it back unchanged. Results in out/arm64/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,6 +80,7 @@ render_both synced --bpm 110 --position 0.5 --playing --set tremoloSync=1 --set 
     --set tremoloDepth=85 --set tremoloShape=35 --set tremoloStereo=40 --set tremoloDrive=30 \
     --set tremoloCrossover=700 --set tremoloBalance=-20 --set outputGain=-3.5
 render_both preset --preset "Stereo Swirl" --block 100
+render_both clean --set tremoloDrive=100 --set tremoloShape=50 --set tremoloStereo=60 --clean-drive --block 100
 
 echo "== LV2: the description JUCE wrote by running the arm64 module under qemu, and the same audio"
 for description in manifest.ttl dsp.ttl ui.ttl; do cmp "$lv2_x86/$description" "$lv2_arm64/$description"; done

@@ -124,7 +124,7 @@ diff "$out/info-linux.txt" "$out/info-windows.txt"
 echo "== render and state under Wine: the same audio and the same state block as on Linux"
 "$python" tools/demo/make_demo_loop.py "$out/in.wav"
 settings=(--bpm 110 --playing --set tremoloSync=1 --set tremoloNote=2 --set tremoloDepth=85 --set tremoloShape=35
-    --set tremoloStereo=40 --set tremoloDrive=30 --set tremoloCrossover=700)
+    --set tremoloStereo=40 --set tremoloDrive=30 --set tremoloCrossover=700 --clean-drive)
 "$host_linux" render "$bundle_linux" "$out/in.wav" "$out/linux.wav" "${settings[@]}" --save-state "$out/linux.state"
 run_windows "$host_windows" render "$(windows_path "$module")" "$(windows_path "$out/in.wav")" \
     "$(windows_path "$out/windows.wav")" "${settings[@]}" --save-state "$(windows_path "$out/windows.state")"
