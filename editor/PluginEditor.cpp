@@ -428,6 +428,13 @@ QuillmereEffectsAudioProcessorEditor::QuillmereEffectsAudioProcessorEditor (
                                                mainDisplay, layout.width);
     presetBar.currentScalePercent = percent;
     presetBar.onSizeChosen = [this] (int chosen) { chooseWindowSize (chosen); };
+    presetBar.isCleanDriveOn = [this] { return processor.isCleanDrive(); };
+    presetBar.onCleanDriveChosen = [this] (bool on)
+    {
+        // The host is told that the state changed, so that the project is saved with the choice.
+        processor.setCleanDrive (on);
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+    };
     applyWindowSize (layout.width, windowAspect(), percent);
 }
 

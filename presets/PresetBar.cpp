@@ -3,7 +3,6 @@
 
 #include "presets/HelpPanel.h"
 #include "presets/PresetFiles.h"
-#include "processor/PluginProcessor.h"
 
 namespace quillmere::presets
 {
@@ -395,10 +394,10 @@ juce::PopupMenu PresetBar::createOptionsMenu (const juce::String& currentFile) c
     }
 
     // Last, so that the items above keep their places.
-    if (const auto* processor = instanceProcessor())
+    if (isCleanDriveOn && onCleanDriveChosen)
     {
         menu.addSeparator();
-        menu.addItem (cleanDriveItem, "Clean drive (oversampled)", true, processor->isCleanDrive());
+        menu.addItem (cleanDriveItem, "Clean drive (oversampled)", true, isCleanDriveOn());
     }
     return menu;
 }
@@ -437,28 +436,13 @@ void PresetBar::optionsMenuChosen (int result, const std::optional<PresetEntry>&
         folder.createDirectory();
         folder.revealToUser();
     }
-    else if (result == cleanDriveItem)
-    {
-        // The host is told that the state changed, so that the project is saved with the choice.
-        if (auto* processor = instanceProcessor())
-        {
-            processor->setCleanDrive (! processor->isCleanDrive());
-            processor->updateHostDisplay (
-                juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
-        }
-    }
+    else if (result == cleanDriveItem && isCleanDriveOn && onCleanDriveChosen)
+        onCleanDriveChosen (! isCleanDriveOn());
     else if (result > sizeItemOffset && onSizeChosen)
     {
         currentScalePercent = result - sizeItemOffset;
         onSizeChosen (currentScalePercent);
     }
-}
-
-QuillmereEffectsAudioProcessor* PresetBar::instanceProcessor() const
-{
-    const auto* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
-    return editor != nullptr ? dynamic_cast<QuillmereEffectsAudioProcessor*> (editor->getAudioProcessor())
-                             : nullptr;
 }
 
 void PresetBar::showHelp()

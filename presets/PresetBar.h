@@ -9,11 +9,6 @@
 #include "presets/AccessibleArea.h"
 #include "presets/PresetManager.h"
 
-namespace quillmere
-{
-class QuillmereEffectsAudioProcessor;
-}
-
 namespace quillmere::presets
 {
 
@@ -61,6 +56,12 @@ public:
 
     /** Runs with a percentage when the user picks an editor size in the options menu. */
     std::function<void (int)> onSizeChosen;
+
+    /** The instance's clean drive, offered last in the options menu when both are set: whether it is
+        on (the item's tick), and what runs with the new choice when the user picks the item. It is
+        the instance's own choice, not a preset's, so the editor and not the preset manager gives it. */
+    std::function<bool()> isCleanDriveOn;
+    std::function<void (bool)> onCleanDriveChosen;
     int currentScalePercent = 100; // the size ticked in the size menu
     std::vector<Tip> tips;
     std::vector<HelpGroup> helpGroups;
@@ -100,13 +101,8 @@ public:
     /** The preset list as a menu: a header before each group, item k + 1 for entry k. */
     juce::PopupMenu createPresetMenu (const std::vector<PresetEntry>& list) const;
 
-    /** The options menu; currentFile is this product's current user preset file, or empty. Inside
-        the plug-in's editor it also offers the instance's clean drive, ticked while it is on. */
+    /** The options menu; currentFile is this product's current user preset file, or empty. */
     juce::PopupMenu createOptionsMenu (const juce::String& currentFile) const;
-
-    /** The processor of the editor the bar sits in; null outside one. The clean drive is the
-        instance's own choice, not a preset's, so the bar asks the instance and not the manager. */
-    QuillmereEffectsAudioProcessor* instanceProcessor() const;
 
     void showSaveDialog();
     void saveAs (const juce::String& name);

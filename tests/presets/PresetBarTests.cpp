@@ -78,21 +78,37 @@ TEST_F (PresetBarZones, TheEditorGivesItsBarTheVersionTipsHelpAndSize)
 TEST_F (PresetBarZones, TheOptionsMenuTicksTheInstancesCleanDrive)
 {
     auto& bar = *findAll<presets::PresetBar> (*editor).front();
-    const auto cleanDriveRow = [&bar]
+    const auto cleanDriveRow = [] (const presets::PresetBar& menuBar)
     {
-        for (juce::PopupMenu::MenuItemIterator it (bar.createOptionsMenu ({})); it.next();)
+        const auto menu = menuBar.createOptionsMenu ({});
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().text == "Clean drive (oversampled)")
                 return std::optional<bool> (it.getItem().isTicked);
         return std::optional<bool>();
     };
-    ASSERT_EQ (bar.instanceProcessor(), processor.get());
-    EXPECT_EQ (cleanDriveRow(), std::optional<bool> (false));
+    EXPECT_EQ (cleanDriveRow (bar), std::optional<bool> (false));
     processor->setCleanDrive (true);
-    EXPECT_EQ (cleanDriveRow(), std::optional<bool> (true));
+    EXPECT_EQ (cleanDriveRow (bar), std::optional<bool> (true));
+
+    // Picking it switches the instance, and the host learns that its state changed.
+    struct StateWatch : juce::AudioProcessorListener
+    {
+        int changes = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            changes += details.nonParameterStateChanged ? 1 : 0;
+        }
+    } watch;
+    processor->addListener (&watch);
+    bar.onCleanDriveChosen (false);
+    processor->removeListener (&watch);
+    EXPECT_FALSE (processor->isCleanDrive());
+    EXPECT_EQ (watch.changes, 1);
 
     // A bar outside the plug-in's editor has no instance to offer it for.
     presets::PresetBar alone (processor->presetManager, nullptr);
-    EXPECT_EQ (alone.instanceProcessor(), nullptr);
+    EXPECT_EQ (cleanDriveRow (alone), std::optional<bool>());
 }
 
 using PresetBarName = PresetBarTest;
