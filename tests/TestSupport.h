@@ -115,18 +115,36 @@ inline void expectFlatResidentMemory (const ToolResult& run, const juce::String&
 #endif
 }
 
+/** Runs command and waits up to timeoutMs for it. The framework reads a child that a signal killed,
+    or one still running, as exit code 0: the command runs under a shell that turns a death by a
+    signal into the shell's status (128 + the signal) and says so, and one that outlives the wait is
+    killed and reported as -1. */
+inline ToolResult runProcess (const juce::StringArray& command, int timeoutMs)
+{
+    juce::StringArray shell { "/bin/sh", "-c",
+                              "\"$@\"; status=$?; [ $status -le 128 ] || "
+                              "echo \"killed by signal $((status - 128))\" >&2; exit $status",
+                              "sh" };
+    shell.addArray (command);
+    juce::ChildProcess process;
+    if (! process.start (shell, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+    auto output = process.readAllProcessOutput();
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return { -1, output + "\n(still running after " + juce::String (timeoutMs) + " ms: killed)" };
+    }
+    return { static_cast<int> (process.getExitCode()), output };
+}
+
 /** Runs the built host tool with the given arguments and waits for it. */
 inline ToolResult runTool (const juce::StringArray& arguments)
 {
     constexpr int timeoutMs = 300000;
     juce::StringArray command { QUILLMERE_HOST_TOOL };
     command.addArray (arguments);
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return {};
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (timeoutMs);
-    return { static_cast<int> (process.getExitCode()), output };
+    return runProcess (command, timeoutMs);
 }
 
 /** Runs the message loop for a while, to keep messages flowing where nothing in particular is

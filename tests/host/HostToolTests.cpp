@@ -17,6 +17,16 @@ const juce::String bundlePath { QUILLMERE_VST3_BUNDLE };
 
 using HostTool = HostToolTest;
 
+/** Every check of the tool's runs reads its exit code: a tool that crashed, or that a signal ended,
+    must not read as one that succeeded. */
+TEST (ToolRuns, ADeathByASignalIsAFailureWithItsSignal)
+{
+    const auto run = runProcess ({ "/bin/sh", "-c", "echo before; kill -SEGV $$" }, 10000);
+    EXPECT_EQ (run.exitCode, 128 + SIGSEGV);
+    EXPECT_TRUE (run.output.contains ("before")) << run.output;
+    EXPECT_TRUE (run.output.contains ("killed by signal " + juce::String (SIGSEGV))) << run.output;
+}
+
 TEST_F (HostTool, ShowsTheIdentityLayoutsAndParametersOfTheBundle)
 {
     const auto result = runTool ({ "info", bundlePath });

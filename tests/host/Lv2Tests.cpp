@@ -21,14 +21,7 @@ ToolResult runLilvTool (const juce::StringArray& command)
 {
     const auto previous = juce::SystemStats::getEnvironmentVariable ("LV2_PATH", {});
     setenv ("LV2_PATH", juce::File (lv2Bundle).getParentDirectory().getFullPathName().toRawUTF8(), 1);
-    juce::ChildProcess process;
-    ToolResult result;
-    if (process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-    {
-        result.output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        result.exitCode = static_cast<int> (process.getExitCode());
-    }
+    const auto result = runProcess (command, 60000);
     setenv ("LV2_PATH", previous.toRawUTF8(), 1);
     return result;
 }

@@ -76,6 +76,8 @@ juce::Result run (const juce::StringArray& args)
 
 int main (int argc, char* argv[])
 {
+    // Line by line, so that what was printed before a crash is not lost with the buffer.
+    std::setvbuf (stdout, nullptr, _IOLBF, 0);
     const juce::ScopedJuceInitialiser_GUI juce;
 
     juce::StringArray args;
