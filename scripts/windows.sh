@@ -65,8 +65,12 @@ build_third_party() {
         -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
         -DZLIB_LIBRARY="$mingw/lib/libz.a" -DZLIB_INCLUDE_DIR="$mingw/include" > /dev/null
     cmake --build "$dir/build/libpng" --target install > /dev/null
-    cmake -S "$dir"/src/libjpeg-turbo-*/ -B "$dir/build/libjpeg" "${windows_build[@]}" -DCMAKE_INSTALL_PREFIX="$dir/prefix" \
-        -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -Wno-dev > /dev/null
+    # libjpeg-turbo writes the day it is configured into the library ("build YYYYMMDD"), which JUCE
+    # links: the day of Debian's source package, so that every build of the plug-in is the same bits.
+    local day
+    day=$(dpkg-parsechangelog -l "$dir"/src/libjpeg-turbo-*/debian/changelog -STimestamp)
+    SOURCE_DATE_EPOCH=$day cmake -S "$dir"/src/libjpeg-turbo-*/ -B "$dir/build/libjpeg" "${windows_build[@]}" \
+        -DCMAKE_INSTALL_PREFIX="$dir/prefix" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -Wno-dev > /dev/null
     cmake --build "$dir/build/libjpeg" --target install > /dev/null
 
     # jconfig.h leaves out its boolean type once <windows.h> has declared one, but JUCE reads the
