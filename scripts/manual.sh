@@ -6,7 +6,8 @@
 # through the host tool, every plot from test signals rendered through it, every picture of the
 # editor from the host tool's window under Xvfb. Fails when any of them is missing. Installs what it
 # needs from Debian (pandoc for the HTML, WeasyPrint for the PDF, matplotlib for the plots) and builds
-# the plug-in and the host tool in build/ when they are not there.
+# the plug-in and the host tool in build/ when they are not there. The same commit gives the same
+# files, so the lines of package.sh's dist/SHA256SUMS stay true when this runs again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,6 +17,9 @@ version=$(sed -n 's/^project(QuillmereZivozodiZudarav VERSION \([0-9.]*\).*/\1/p
 
 bash scripts/install-dependencies.sh pandoc weasyprint python3-matplotlib python3-numpy python3-pil \
     fonts-lato imagemagick
+# The one time written into the files (WeasyPrint's copies of the typefaces) is the last commit's.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
 
 start=$SECONDS
 bash scripts/configure.sh

@@ -13,6 +13,9 @@
 # silently under Wine in a fresh prefix, the Debian package with dpkg on this machine, each with the
 # host tool rendering through the installed plug-in and the manual where the package puts it, and
 # each removed again without leftovers.
+# Every file of dist/ is the same bits whenever and wherever the same commit is packaged (checked by
+# scripts/reproducible.sh): the times inside are the last commit's, entries are sorted, owners and
+# permissions fixed, and no build path or host name is written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,6 +27,9 @@ version=$(sed -n 's/^project(QuillmereZivozodiZudarav VERSION \([0-9.]*\).*/\1/p
 [ -n "$version" ] || { echo "package.sh: no version in CMakeLists.txt" >&2; exit 1; }
 
 bash scripts/install-dependencies.sh nsis lintian dpkg-dev zip unzip wine wine64 file
+
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH TZ=UTC # zip writes local times
 
 start=$SECONDS
 echo "== builds"
@@ -47,6 +53,13 @@ manual_name="$product manual.pdf"
 export HOME=$work/home
 mkdir -p "$HOME"
 
+# A folder as every package holds it: each file and folder dated at the last commit, writable by its
+# owner only, executable where it was.
+settle() {
+    chmod -R u=rwX,go=rX "$1"
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
 # The install note, both licences and the manual, as every archive carries them.
 documents() {
     sed "s/@VERSION@/$version/" packaging/INSTALL.txt > "$1/README.txt"
@@ -56,10 +69,16 @@ documents() {
 }
 
 echo "== Windows installer"
+# The installer keeps each file's time and sets it on the user's copy: settled copies go in.
 setup="$dist/$package-$version-win64-setup.exe"
-makensis -V2 -DVERSION="$version" -DBUNDLE="$root/$vst3_windows" -DLICENCE="$root/LICENSE.txt" \
-    -DFONT_LICENCE="$root/resources/ArchivoNarrow-OFL.txt" -DMANUAL="$manual" -DOUTFILE="$setup" \
-    packaging/windows/installer.nsi
+installer=$work/installer
+mkdir -p "$installer"
+cp -R "$vst3_windows" "$installer/"
+cp LICENSE.txt resources/ArchivoNarrow-OFL.txt "$manual" "$installer/"
+settle "$installer"
+makensis -V2 -DVERSION="$version" -DBUNDLE="$installer/$product.vst3" -DLICENCE="$installer/LICENSE.txt" \
+    -DFONT_LICENCE="$installer/ArchivoNarrow-OFL.txt" -DMANUAL="$installer/$(basename "$manual")" \
+    -DOUTFILE="$setup" packaging/windows/installer.nsi
 
 echo "== Debian packages"
 # The package for one architecture from that architecture's bundles: stripped modules, the
@@ -103,13 +122,17 @@ make_deb() {
     local scratch=$work/shlibdeps-$arch
     mkdir -p "$scratch/debian"
     printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$package" "$package" > "$scratch/debian/control"
-    local depends
+    local depends size
     depends=$(cd "$scratch" && dpkg-shlibdeps -O -l"$tree/usr/lib" "${modules[@]/#/-e}" 2>/dev/null |
         sed -n 's/^shlibs:Depends=//p')
-    sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@DEPENDS@/$depends/" \
-        -e "s/@SIZE@/$(du -sk --exclude=DEBIAN "$tree" | cut -f1)/" packaging/debian/control.in > "$tree/DEBIAN/control"
-    (cd "$tree" && find usr -type f -exec md5sum {} + | sort -k2 > DEBIAN/md5sums)
+    # The installed size as dpkg-gencontrol counts it, whatever file system the tree is on: each
+    # file's length in whole KiB, 1 KiB for each folder.
+    size=$(find "$tree/usr" -printf '%y %s\n' | awk '{ kib += $1 == "d" ? 1 : int(($2 + 1023) / 1024) } END { print kib }')
+    sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@DEPENDS@/$depends/" -e "s/@SIZE@/$size/" \
+        packaging/debian/control.in > "$tree/DEBIAN/control"
+    (cd "$tree" && find usr -type f -exec md5sum {} + | LC_ALL=C sort -k2 > DEBIAN/md5sums)
     chmod 0644 "$tree/DEBIAN/control" "$tree/DEBIAN/md5sums"
+    find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     dpkg-deb --root-owner-group -Zxz --build "$tree" "$dist/${package}_${version}_$arch.deb" > /dev/null
     echo "-- lintian ${package}_${version}_$arch.deb"
     lintian --fail-on error,warning "$dist/${package}_${version}_$arch.deb"
@@ -128,18 +151,22 @@ archive() {
     mkdir -p "$folder"
     cp -R "$@" "$folder/"
     documents "$folder"
+    settle "$folder"
+}
+tarball() {
+    tar -C "$work/archive" --format=gnu --sort=name --owner=0 --group=0 --numeric-owner -cf - "$1" |
+        gzip -9n > "$dist/$1.tar.gz"
 }
 archive "$package-$version-linux-x86_64" "$vst3_linux" "$lv2_linux"
-tar -C "$work/archive" --owner=0 --group=0 --sort=name -czf "$dist/$package-$version-linux-x86_64.tar.gz" \
-    "$package-$version-linux-x86_64"
+tarball "$package-$version-linux-x86_64"
 if [ -d "build-arm64/Quillmere_artefacts/Release/LV2/$product.lv2" ]; then
     archive "$package-$version-linux-aarch64" "build-arm64/Quillmere_artefacts/Release/VST3/$product.vst3" \
         "build-arm64/Quillmere_artefacts/Release/LV2/$product.lv2"
-    tar -C "$work/archive" --owner=0 --group=0 --sort=name -czf "$dist/$package-$version-linux-aarch64.tar.gz" \
-        "$package-$version-linux-aarch64"
+    tarball "$package-$version-linux-aarch64"
 fi
 archive "$package-$version-win64" "$vst3_windows"
-(cd "$work/archive" && zip -qr -X "$dist/$package-$version-win64.zip" "$package-$version-win64")
+(cd "$work/archive" && find "$package-$version-win64" | LC_ALL=C sort |
+    zip -q -X -@ "$dist/$package-$version-win64.zip")
 for archived in "$dist"/*.tar.gz "$dist"/*.zip; do
     case $archived in
         *.zip) unzip -Z1 "$archived" ;;
@@ -148,7 +175,7 @@ for archived in "$dist"/*.tar.gz "$dist"/*.zip; do
     grep -Fxq "$(basename "$archived" | sed 's/\.\(tar\.gz\|zip\)$//')/$manual_name" "$work/archive-list.txt" ||
         { echo "package.sh: $archived lacks the manual" >&2; exit 1; }
 done
-(cd "$dist" && sha256sum -- * > SHA256SUMS)
+(export LC_ALL=C && cd "$dist" && sha256sum -- * > SHA256SUMS)
 
 echo "== proof: the installer under Wine, in a fresh prefix"
 python3 tools/demo/make_demo_loop.py "$work/in.wav"
