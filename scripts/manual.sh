@@ -48,11 +48,13 @@ cp docs/manual/style.css "$out/"
 mkdir -p "$out/fonts"
 cp resources/ArchivoNarrow-Bold.ttf /usr/share/fonts/truetype/lato/Lato-{Regular,Italic,Bold,BoldItalic}.ttf "$out/fonts/"
 title="Quillmere Zivozodi Zudarav $version: User's manual"
-common=(--from markdown+smart --standalone --template "$root/docs/manual/template.html" --toc --toc-depth 2
-    --css style.css --metadata "pagetitle=$title" --metadata "version=$version" --metadata "lang=en")
+# Both pages carry their pictures and typefaces inside: WeasyPrint names each picture in the PDF after
+# its address, which for a file would be this folder's path.
+common=(--from markdown+smart --standalone --self-contained --template "$root/docs/manual/template.html" --toc
+    --toc-depth 2 --css style.css --metadata "pagetitle=$title" --metadata "version=$version" --metadata "lang=en")
 html="$root/dist/$package-$version-manual.html"
 pdf="$root/dist/$package-$version-manual.pdf"
-(cd "$out" && pandoc manual.md "${common[@]}" --self-contained -o "$html")
+(cd "$out" && pandoc manual.md "${common[@]}" -o "$html")
 (cd "$out" && pandoc manual.md "${common[@]}" --metadata "print=true" -o print.html)
 (cd "$out" && weasyprint --presentational-hints print.html "$pdf")
 

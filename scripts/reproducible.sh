@@ -43,8 +43,8 @@ done
 first=$out/${clones[0]}/dist/SHA256SUMS
 second=$out/${clones[1]}/dist/SHA256SUMS
 echo "== dist/SHA256SUMS of both"
-# Lines of one list that the other lacks, by file name: a file that differs, or one made only once.
-different=$(diff <(sort -k2 "$first") <(sort -k2 "$second") | sed -n 's/^[<>] [0-9a-f]*  //p' | sort -u)
+# The lines that only one list has, by file name: a file that differs, or one made only once.
+different=$(sort "$first" "$second" | uniq -u | sed 's/^[0-9a-f]*  //' | sort -u)
 if [ -n "$different" ]; then
     echo "reproducible.sh: these files of dist/ differ between the two builds:" >&2
     echo "$different" >&2
