@@ -1,5 +1,6 @@
 """The manual's pictures of the editor: taken by the host tool under the X server the script runs in
-(xvfb-run), menus and the help panel opened by real clicks, then cropped and annotated.
+(xvfb-run), menus and the help panel opened by real clicks, each once the screen has settled
+(settled_screen.py), then cropped and annotated.
 
 Positions on the editor are the faceplate's own: the controls' centres from the layout document the
 plug-in embeds, the preset bar's zones from its fixed geometry, both in design units (the window at
@@ -9,6 +10,7 @@ import json
 import os
 import re
 import subprocess
+import sys
 
 import matplotlib
 
@@ -20,6 +22,7 @@ DESIGN_WIDTH, DESIGN_HEIGHT, BAR_HEIGHT = 1600, 774, 54
 BAR_GROUP = 610  # the bar's controls, centred: label, name box, SAVE, options
 
 JPEG_QUALITY = 90  # the pictures are photographic: JPEG keeps the manual small
+SETTLED_SCREEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "settled_screen.py")
 BADGE = "#e8a83a"
 BADGE_TEXT = "#1a1013"
 
@@ -42,15 +45,25 @@ class Editor:
         self.sizes = {}
         os.makedirs(folder, exist_ok=True)
 
-    def screenshot(self, name, size, settings=()):
-        """The editor's window as the host tool saves it (PNG, for further work)."""
-        path = os.path.join(self.folder, name + ".png")
-        command = [self.host, "screenshot", self.bundle, path, "--size", str(size)]
+    def screen(self, name, size, steps=(), settings=()):
+        """The whole screen, once settled, after the interact steps on the editor opened at a size
+        (its window on the screen's top-left corner)."""
+        path = os.path.join(self.folder, name + "-screen.ppm")
+        command = [self.host, "interact", self.bundle, "--size", str(size)]
         for key, value in settings:
             command += ["--set", f"{key}={value}"]
+        command += list(steps) + [f"exec --sync {sys.executable} {SETTLED_SCREEN} {path}"]
         output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
         width, height = map(int, re.search(r"editor window: (\d+) x (\d+)", output).groups())
         self.sizes[size] = (width, height)
+        return path
+
+    def screenshot(self, name, size, settings=()):
+        """The editor's window (PNG, for further work)."""
+        screen = self.screen(name, size, settings=settings)
+        path = os.path.join(self.folder, name + ".png")
+        Image.open(screen).crop((0, 0) + self.sizes[size]).save(path)
+        os.remove(screen)
         return path
 
     def clicked(self, name, size, zones, box=(0, 0, DESIGN_WIDTH, DESIGN_HEIGHT)):
@@ -58,7 +71,6 @@ class Editor:
         to a box of the editor in design units."""
         width, height = self.sizes[size]
         scale_x, scale_y = width / DESIGN_WIDTH, height / DESIGN_HEIGHT
-        screen = os.path.join(self.folder, name + "-screen.png")
         steps = []
         for zone in zones:
             # A zone of the bar, or a point (x, y, click): a point pointed at without a click opens
@@ -67,9 +79,7 @@ class Editor:
             steps.append(f"mousemove {round(x * scale_x)} {round(y * scale_y)}" + (" click 1" if click else ""))
             if not click:
                 steps.append("sleep 1")  # a submenu opens a moment after the pointer rests on its item
-        steps.append(f"exec --sync import -window root {screen}")
-        subprocess.run([self.host, "interact", self.bundle, "--size", str(size)] + steps, check=True,
-                       capture_output=True)
+        screen = self.screen(name, size, steps)
         path = os.path.join(self.folder, name + ".jpg")
         x0, y0, x1, y1 = box
         crop_box = (round(x0 * scale_x), round(y0 * scale_y), round(x1 * scale_x), round(y1 * scale_y))
