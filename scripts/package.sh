@@ -8,11 +8,11 @@
 #   quillmere-zivozodi-zudarav-VERSION-manual.pdf           the user's manual (scripts/manual.sh), which
 #   quillmere-zivozodi-zudarav-VERSION-manual.html          every package carries, and its web page
 #   SHA256SUMS
-# It reuses the Release build in build/ and the Windows build in build-windows/ (made by
-# scripts/windows.sh when missing), then proves the packages by installing them: the installer
-# silently under Wine in a fresh prefix, the Debian package with dpkg on this machine, each with the
-# host tool rendering through the installed plug-in and the manual where the package puts it, and
-# each removed again without leftovers.
+# It brings the Release build in build/ and the Windows build in build-windows/ up to date (the
+# latter made by scripts/windows.sh when missing), then proves the packages by installing them: the
+# installer silently under Wine in a fresh prefix, the Debian package with dpkg on this machine, each
+# with the host tool rendering through the installed plug-in and the manual where the package puts
+# it, and each removed again without leftovers.
 # Every file of dist/ is the same bits whenever and wherever the same commit is packaged (checked by
 # scripts/reproducible.sh): the times inside are the last commit's, entries are sorted, owners and
 # permissions fixed, and no build path or host name is written.
@@ -35,7 +35,13 @@ start=$SECONDS
 echo "== builds"
 bash scripts/configure.sh
 cmake --build build --target Quillmere_VST3 Quillmere_LV2 QuillmereHost
-[ -f build-windows/tools/host/QuillmereHost_artefacts/Release/quillmere-host.exe ] || bash scripts/windows.sh
+# Existing Windows and arm64 builds are brought up to the commit (a stale one would package older code).
+if [ -f build-windows/CMakeCache.txt ]; then
+    cmake --build build-windows --target Quillmere_VST3 QuillmereHost
+else
+    bash scripts/windows.sh
+fi
+[ ! -f build-arm64/CMakeCache.txt ] || cmake --build build-arm64 --target Quillmere_VST3 Quillmere_LV2
 vst3_linux="build/Quillmere_artefacts/Release/VST3/$product.vst3"
 lv2_linux="build/Quillmere_artefacts/Release/LV2/$product.lv2"
 vst3_windows="build-windows/Quillmere_artefacts/Release/VST3/$product.vst3"
