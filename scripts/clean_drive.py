@@ -11,12 +11,14 @@
 Needs Debian's python3-numpy.
 """
 import os
-import struct
-import subprocess
 import sys
 import tempfile
 
 import numpy as np
+
+# The manual's way through the host tool to the plug-in.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "manual"))
+from plugin import Plugin  # noqa: E402
 
 TONE_HZ = 4987.0
 LEVEL = 0.5  # -6 dBFS
@@ -26,37 +28,8 @@ ANALYSED = 1 << 16
 SETTLE_SECONDS = 0.5  # past the 30 ms drive ramp and every filter's transient
 
 
-def write_wav(path, samples, rate):
-    data = np.ascontiguousarray(samples, dtype="<f4").tobytes()
-    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 3, 1, rate,
-                         rate * 4, 4, 32, b"data", len(data))
-    with open(path, "wb") as f:
-        f.write(header + data)
-
-
-def read_wav(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    position = 12
-    while position + 8 <= len(data):
-        chunk, size = struct.unpack_from("<4sI", data, position)
-        if chunk == b"data":
-            return np.frombuffer(data[position + 8:position + 8 + size], dtype="<f4").astype(np.float64)
-        position += 8 + size + (size & 1)
-    raise ValueError(path)
-
-
-def render(host, bundle, samples, rate, settings, clean):
-    with tempfile.TemporaryDirectory() as folder:
-        source, result = os.path.join(folder, "in.wav"), os.path.join(folder, "out.wav")
-        write_wav(source, samples, rate)
-        command = [host, "render", bundle, source, result]
-        for name, value in settings:
-            command += ["--set", f"{name}={value}"]
-        if clean:
-            command.append("--clean-drive")
-        subprocess.run(command, check=True, capture_output=True)
-        return read_wav(result)
+def render(plugin, samples, rate, settings, clean):
+    return plugin.render(samples, settings, clean_drive=clean, rate=rate)[:, 0]
 
 
 def lines(output, rate):
@@ -80,10 +53,10 @@ def lines(output, rate):
     return 20 * np.log10(spectrum[strongest] / fundamental), freqs[strongest], harmonics
 
 
-def group_delay_at_1k(host, bundle, rate):
+def group_delay_at_1k(plugin, rate):
     noise = np.random.default_rng(1).uniform(-1e-3, 1e-3, rate * 4)
     settings = [("tremoloDepth", 0), ("tremoloDrive", 100)]
-    standard, clean = (render(host, bundle, noise, rate, settings, mode)[rate:] for mode in (False, True))
+    standard, clean = (render(plugin, noise, rate, settings, mode)[rate:] for mode in (False, True))
     ratio = np.fft.rfft(clean) / np.fft.rfft(standard)
     freqs = np.fft.rfftfreq(len(clean), 1.0 / rate)
     near = (freqs > 900) & (freqs < 1100)
@@ -95,12 +68,17 @@ def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     host, bundle = sys.argv[1:]
+    with tempfile.TemporaryDirectory() as scratch:
+        measure(Plugin(host, bundle, scratch))
+
+
+def measure(plugin):
     print("rate   drive  mode      strongest non-harmonic line   harmonics vs standard (dB)")
     for rate in (44100, 48000, 96000):
         tone = LEVEL * np.sin(2 * np.pi * TONE_HZ * np.arange(int(rate * SETTLE_SECONDS) + ANALYSED) / rate)
         for drive in (100, 50):
             settings = [("tremoloDepth", 0), ("tremoloDrive", drive)]
-            results = {clean: lines(render(host, bundle, tone, rate, settings, clean), rate)
+            results = {clean: lines(render(plugin, tone, rate, settings, clean), rate)
                        for clean in (False, True)}
             for clean in (False, True):
                 level, hz, harmonics = results[clean]
@@ -109,7 +87,7 @@ def main():
                       f"       {' '.join(f'{d:+.2f}' for d in against)}")
     for rate in (44100, 48000, 96000):
         print(f"group delay at 1 kHz added by the clean mode, {rate} Hz: "
-              f"{group_delay_at_1k(host, bundle, rate):.2f} samples")
+              f"{group_delay_at_1k(plugin, rate):.2f} samples")
 
 
 if __name__ == "__main__":

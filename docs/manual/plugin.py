@@ -48,16 +48,17 @@ class Plugin:
         """The host's program list: the factory presets in their order."""
         return [value for key, value in self.info_lines() if key.startswith("program ")]
 
-    def render(self, signal, settings=(), bpm=None, playing=False, block=512, clean_drive=False):
-        """The signal (frames x channels, or one channel) through the plug-in, with the given
-        settings (ID, value in the plug-in's own units), with the clean drive on if asked; returns
-        frames x channels."""
+    def render(self, signal, settings=(), bpm=None, playing=False, block=512, clean_drive=False,
+               rate=SAMPLE_RATE):
+        """The signal (frames x channels, or one channel) at the rate given through the plug-in,
+        with the given settings (ID, value in the plug-in's own units), with the clean drive on if
+        asked; returns frames x channels."""
         signal = np.asarray(signal, dtype=np.float32)
         if signal.ndim == 1:
             signal = signal[:, None]
         with tempfile.TemporaryDirectory(dir=self.scratch) as folder:
             source, result = os.path.join(folder, "in.wav"), os.path.join(folder, "out.wav")
-            write_wav(source, signal)
+            write_wav(source, signal, rate)
             command = [self.host, "render", self.bundle, source, result, "--block", str(block)]
             for name, value in settings:
                 command += ["--set", f"{name}={value}"]
@@ -71,12 +72,12 @@ class Plugin:
             return read_wav(result)
 
 
-def write_wav(path, frames):
-    """Frames x channels as a 32-bit IEEE float WAV file."""
+def write_wav(path, frames, rate):
+    """Frames x channels at the rate given as a 32-bit IEEE float WAV file."""
     data = np.ascontiguousarray(frames, dtype="<f4").tobytes()
     channels = frames.shape[1]
     header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE", b"fmt ", 16, 3, channels,
-                         SAMPLE_RATE, SAMPLE_RATE * 4 * channels, 4 * channels, 32, b"data", len(data))
+                         rate, rate * 4 * channels, 4 * channels, 32, b"data", len(data))
     with open(path, "wb") as f:
         f.write(header + data)
 
