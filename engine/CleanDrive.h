@@ -70,7 +70,7 @@ public:
 private:
     static constexpr int lanes = RateDoublingFilter::maxSections * channels;
 
-    /** The recursions' two past values, section by section for channel 0, then for channel 1. */
+    /** The recursions' two past values, in the filters' lanes: channel 0 and channel 1 of each section. */
     struct RecursionState
     {
         double previous[lanes] {}, beforePrevious[lanes] {};

@@ -10,6 +10,10 @@
 namespace quillmere
 {
 
+/** Where the clean drive holds the exponent of its curve: as the standard drive holds tanh's
+    argument (vectors::hyperbolicTangent). */
+inline constexpr double topRateExponentLimit = vectors::tanhArgumentLimit * vectors::log2E;
+
 [[gnu::always_inline]] inline HarmonicTremolo::DriveCurves
 HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
 {
@@ -25,7 +29,25 @@ HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
     curves.normaliser =
         driveReferenceLevel
         / (hyperbolicTangent (curves.gain * driveReferenceLevel + curves.bias) - curves.offset);
+
+    curves.exponentGain = curves.gain * (2.0 * log2E);
+    curves.exponentBias = curves.bias * (2.0 * log2E);
+    exponential2Fraction (heldWithin (curves.exponentBias, topRateExponentLimit), curves.biasNumerator,
+                          curves.biasDenominator);
+    curves.topRateScale = 2.0 * curves.normaliser / (curves.biasNumerator + curves.biasDenominator);
     return curves;
+}
+
+/** The drive's curve at the clean drive's top rate, in the form DriveCurves describes. */
+template <typename Lanes, typename Constant>
+[[gnu::always_inline]] inline Lanes topRateCurve (Lanes x, Constant exponentGain, Constant exponentBias,
+                                                  Constant biasNumerator, Constant biasDenominator,
+                                                  Constant scale) noexcept
+{
+    Lanes a, q;
+    vectors::exponential2Fraction (
+        vectors::heldWithin (x * exponentGain + exponentBias, topRateExponentLimit), a, q);
+    return (a * biasDenominator - biasNumerator * q) * scale / (a + q);
 }
 
 [[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block, int start) const noexcept
@@ -80,11 +102,9 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
     // times the rate on), four otherwise.
     if (! block.driveMoves)
     {
-        const auto curve = [this] (auto x) QUILLMERE_INLINE_LAMBDA
-        {
-            return (hyperbolicTangent (x * restingDriveGain + restingDriveBias) - restingDriveOffset)
-                   * restingDriveNormaliser;
-        };
+        const auto& c = restingTopRate;
+        const auto curve = [&c] (auto x) QUILLMERE_INLINE_LAMBDA
+        { return topRateCurve (x, c.exponentGain, c.exponentBias, c.biasNumerator, c.biasDenominator, c.scale); };
         if (count % chunkSize == 0)
             for (int i = 0; i < count; i += chunkSize)
                 storeLanes (values + i, curve (loadLanes<Double8> (values + i)));
@@ -109,9 +129,9 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
             for (int j = 2 * factor * i; j < 2 * factor * (i + 1); j += 4)
             {
                 const auto x = loadLanes<Double4> (values + j);
-                const auto curve =
-                    (hyperbolicTangent (x * curves.gain[k] + curves.bias[k]) - curves.offset[k])
-                    * curves.normaliser[k];
+                const auto curve = topRateCurve (x, curves.exponentGain[k], curves.exponentBias[k],
+                                                 curves.biasNumerator[k], curves.biasDenominator[k],
+                                                 curves.topRateScale[k]);
                 storeLanes (values + j, passes ? x : curve);
             }
         }

@@ -132,6 +132,8 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         restingDriveBias = curves.bias[0];
         restingDriveOffset = curves.offset[0];
         restingDriveNormaliser = curves.normaliser[0];
+        restingTopRate = { curves.exponentGain[0], curves.exponentBias[0], curves.biasNumerator[0],
+                           curves.biasDenominator[0], curves.topRateScale[0] };
     }
 
     // Positive balance lowers the low band, negative balance the high band.

@@ -97,10 +97,22 @@ private:
         dependent steps are the longest: two chunks side by side. */
     static constexpr int oscillatorLanes = 2 * chunkSize;
 
-    /** The drive stage's constants for four drive amounts, one in each lane. */
+    /** The drive stage's constants for four drive amounts, one in each lane. The clean drive runs
+        the same curve at its top rate in another form: with 2^(2 log2 e (g x + b)) = a / q and
+        a_b / q_b the same at x = 0, (tanh (g x + b) - tanh b) N = (a q_b - a_b q) s / (a + q) with
+        s = 2 N / (a_b + q_b). Its exponential is shorter, and it is exactly 0 at x = 0, where a and
+        q are a_b and q_b. */
     struct DriveCurves
     {
         Double4 gain, bias, offset, normaliser;
+        Double4 exponentGain, exponentBias, biasNumerator, biasDenominator, topRateScale;
+    };
+
+    /** The clean drive's form of the curve at rest (DriveCurves). */
+    struct TopRateCurve
+    {
+        double exponentGain = 0.0, exponentBias = 0.0, biasNumerator = 1.0, biasDenominator = 1.0,
+               scale = 0.0;
     };
 
     /** The gain curves: the low band's of channel 0 and of channel 1, then the high band's. With
@@ -190,6 +202,7 @@ private:
     float restingDriveAmount = 0.0f;
     double restingDriveGain = 1.0, restingDriveBias = 0.0, restingDriveOffset = 0.0,
            restingDriveNormaliser = 1.0;
+    TopRateCurve restingTopRate;
 
     CleanDriveFilters cleanFilters;
 };

@@ -13,19 +13,32 @@ namespace cleandrive
 {
 using namespace vectors;
 
-/** A coefficient of the four sections, repeated for both channels' lanes. */
+/** A coefficient of the four sections, in the pair of lanes of each: the filters' lanes hold the
+    sections one after the other, channel 0 and channel 1 of each side by side. */
 [[gnu::always_inline]] inline Double8
 perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
 {
-    return Double8 { c[0], c[1], c[2], c[3], c[0], c[1], c[2], c[3] };
+    return Double8 { c[0], c[0], c[1], c[1], c[2], c[2], c[3], c[3] };
 }
 
-/** Both channels of a sample, each in the lanes of its four sections. (Built from the two numbers:
-    GCC widens a shuffle of a pair through memory, which stalls every step.) */
-[[gnu::always_inline]] inline Double8 spread (DoublePair x) noexcept
+/** A sample of both channels in the lanes of every section. (Built from the two numbers, in two
+    halves: GCC widens a shuffle of the pair through memory, which stalls every step.) */
+[[gnu::always_inline]] inline Double8 spread (const DoublePair* x) noexcept
 {
-    const auto first = x[0], second = x[1];
-    return Double8 { first, first, first, first, second, second, second, second };
+    const auto first = (*x)[0], second = (*x)[1];
+    const Double4 half { first, second, first, second };
+    return __builtin_shufflevector (half, half, 0, 1, 2, 3, 0, 1, 2, 3);
+}
+
+/** The lower half of the lanes plus the upper half. */
+[[gnu::always_inline]] inline Double4 halvesAdded (Double8 x) noexcept
+{
+    return __builtin_shufflevector (x, x, 0, 1, 2, 3) + __builtin_shufflevector (x, x, 4, 5, 6, 7);
+}
+
+[[gnu::always_inline]] inline DoublePair halvesAdded (Double4 x) noexcept
+{
+    return __builtin_shufflevector (x, x, 0, 1) + __builtin_shufflevector (x, x, 2, 3);
 }
 
 /** count samples up through one filtered doubling: 2 count samples out. */
@@ -40,18 +53,16 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     {
         // The input enters at the even samples of the higher rate; the odd ones are zeros.
         // The older state first, so that each step waits only on one product and one difference.
-        const auto v = spread (x[m]) - e2 * v2 - e1 * v1;
+        const auto v = spread (x + m) - e2 * v2 - e1 * v1;
         const auto even = n0 * v + n2 * v1;
         const auto odd = n1 * v + n3 * v1;
         v2 = v1;
         v1 = v;
-        // The four sections of each channel summed, {even 0, even 1, odd 0, odd 1}.
-        const auto halves = __builtin_shufflevector (even, odd, 0, 1, 4, 5, 8, 9, 12, 13)
-                            + __builtin_shufflevector (even, odd, 2, 3, 6, 7, 10, 11, 14, 15);
-        const auto sums = __builtin_shufflevector (halves, halves, 0, 2, 4, 6)
-                          + __builtin_shufflevector (halves, halves, 1, 3, 5, 7);
-        y[2 * m] = __builtin_shufflevector (sums, sums, 0, 1) + x[m] * f.direct;
-        y[2 * m + 1] = __builtin_shufflevector (sums, sums, 2, 3);
+        // The four sections summed: {even of 0 + 2, odd of 0 + 2, even of 1 + 3, odd of 1 + 3},
+        // then its halves, which leaves both outputs of both channels in the order they are stored.
+        const auto sectionPairs = __builtin_shufflevector (even, odd, 0, 1, 8, 9, 2, 3, 10, 11)
+                                  + __builtin_shufflevector (even, odd, 4, 5, 12, 13, 6, 7, 14, 15);
+        storeLanes (y + 2 * m, halvesAdded (sectionPairs) + Double4 { x[m][0], x[m][1] } * f.direct);
     }
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
@@ -67,28 +78,23 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
     const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    // The last pair, spread as the sections use it (a pair kept as two lanes would go through memory).
-    auto lastEven = spread (loadLanes<DoublePair> (lastPair)),
-         lastOdd = spread (loadLanes<DoublePair> (lastPair + 2));
+    const auto* last = reinterpret_cast<const DoublePair*> (lastPair);
+    auto lastEven = spread (last), lastOdd = spread (last + 1);
     for (int m = 0; m < count; ++m)
     {
         // Read before y[m] is written: the step may run in place.
         const auto oddSample = x[2 * m + 1];
-        const auto even = spread (x[2 * m]), odd = spread (oddSample);
+        const auto even = spread (x + 2 * m), odd = spread (x + 2 * m + 1);
         const auto v = n0 * odd + n1 * even + n2 * lastOdd + n3 * lastEven - e2 * v2 - e1 * v1;
         v2 = v1;
         v1 = v;
         lastEven = even;
         lastOdd = odd;
-        const auto halves =
-            __builtin_shufflevector (v, v, 0, 1, 4, 5) + __builtin_shufflevector (v, v, 2, 3, 6, 7);
-        y[m] = __builtin_shufflevector (halves, halves, 0, 2) + __builtin_shufflevector (halves, halves, 1, 3)
-               + oddSample * f.direct;
+        y[m] = halvesAdded (halvesAdded (v)) + oddSample * f.direct;
     }
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
-    storeLanes (lastPair, __builtin_shufflevector (lastEven, lastEven, 0, 4));
-    storeLanes (lastPair + 2, __builtin_shufflevector (lastOdd, lastOdd, 0, 4));
+    storeLanes (lastPair, __builtin_shufflevector (lastEven, lastOdd, 0, 1, 8, 9));
 }
 
 /** count samples up by linear interpolation: 2 count samples out, each input one sample later.

@@ -288,6 +288,33 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes exponential2 (Lane
                            + (bitCast<Bits> (shifted) << doubleExponentShift));
 }
 
+/** 2^t for |t| < 1000 as a fraction numerator / denominator, for a caller that divides anyway:
+    2^t = 2^n e^x with n the nearest integer to t and x = (t - n) ln 2, and e^x = P(x) / P(-x), its
+    [4/4] Pade approximant, within 3e-12 of it relatively for |x| <= (ln 2) / 2. P(x) and P(-x)
+    share their even and odd parts, so the fraction takes fewer steps than exponential2's series. */
+template <typename Lanes>
+[[gnu::always_inline]] inline void exponential2Fraction (Lanes t, Lanes& numerator, Lanes& denominator) noexcept
+{
+    // P(x) = 1 + x / 2 + 3 x^2 / 28 + x^3 / 84 + x^4 / 1680, in powers of r = x / ln 2.
+    constexpr double odd1 = ln2 / 2.0, odd3 = ln2 * ln2 * ln2 / 84.0;
+    constexpr double even2 = 3.0 * ln2 * ln2 / 28.0, even4 = ln2 * ln2 * ln2 * ln2 / 1680.0;
+    using Bits = typename LaneTypes<Lanes>::Bits;
+    const auto shifted = t + roundingShift;
+    const auto r = t - (shifted - roundingShift);
+    const auto r2 = r * r;
+    const auto even = 1.0 + r2 * (even2 + r2 * even4);
+    const auto odd = r * (odd1 + r2 * odd3);
+    numerator = bitCast<Lanes> (bitCast<Bits> (even + odd) + (bitCast<Bits> (shifted) << doubleExponentShift));
+    denominator = even - odd;
+}
+
+/** y held within +-limit, lane by lane. */
+template <typename Lanes> [[gnu::always_inline]] inline Lanes heldWithin (Lanes y, double limit) noexcept
+{
+    const auto a = magnitude (y);
+    return withSignOf (select (whereNegative (limit - a), Lanes {} + limit, a), y);
+}
+
 /** tanh y for |y| <= 20, where 2^(2 y log2 e) stays far inside the range of exponential2. */
 template <typename Lanes> [[gnu::always_inline]] inline Lanes boundedHyperbolicTangent (Lanes y) noexcept
 {
@@ -297,9 +324,7 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes boundedHyperbolicT
 /** tanh y for any y: beyond |2 y| = 40 the lanes are held at +-20, where tanh is +-1 in 64 bits. */
 template <typename Lanes> [[gnu::always_inline]] inline Lanes hyperbolicTangent (Lanes y) noexcept
 {
-    constexpr double limit = 0.5 * tanhArgumentLimit;
-    const auto a = magnitude (y);
-    return boundedHyperbolicTangent (withSignOf (select (whereNegative (limit - a), Lanes {} + limit, a), y));
+    return boundedHyperbolicTangent (heldWithin (y, 0.5 * tanhArgumentLimit));
 }
 
 /** asin x for |x| <= 1. */
