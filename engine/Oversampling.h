@@ -5,6 +5,7 @@
 
 #include "engine/CleanDrive.h"
 #include "engine/VectorMaths.h"
+#include "engine/WideVectors.h"
 
 namespace quillmere
 {
@@ -21,13 +22,17 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     return Double8 { c[0], c[0], c[1], c[1], c[2], c[2], c[3], c[3] };
 }
 
-/** A sample of both channels in the lanes of every section. (Built from the two numbers, in two
-    halves: GCC widens a shuffle of the pair through memory, which stalls every step.) */
-[[gnu::always_inline]] inline Double8 spread (const DoublePair* x) noexcept
+/** The first and the second of two samples of both channels, each in the lanes of every section.
+    (From a vector of both: GCC widens a shuffle of a single pair through memory, which stalls every
+    step.) */
+[[gnu::always_inline]] inline Double8 spreadFirst (Double4 two) noexcept
 {
-    const auto first = (*x)[0], second = (*x)[1];
-    const Double4 half { first, second, first, second };
-    return __builtin_shufflevector (half, half, 0, 1, 2, 3, 0, 1, 2, 3);
+    return __builtin_shufflevector (two, two, 0, 1, 0, 1, 0, 1, 0, 1);
+}
+
+[[gnu::always_inline]] inline Double8 spreadSecond (Double4 two) noexcept
+{
+    return __builtin_shufflevector (two, two, 2, 3, 2, 3, 2, 3, 2, 3);
 }
 
 /** The lower half of the lanes plus the upper half. */
@@ -49,11 +54,12 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
     const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    for (int m = 0; m < count; ++m)
+    // One sample in, spread over the sections, and its direct part, {channel 0, channel 1, 0, 0}.
+    const auto step = [&] (Double8 input, Double4 direct, DoublePair* out) QUILLMERE_INLINE_LAMBDA
     {
         // The input enters at the even samples of the higher rate; the odd ones are zeros.
         // The older state first, so that each step waits only on one product and one difference.
-        const auto v = spread (x + m) - e2 * v2 - e1 * v1;
+        const auto v = input - e2 * v2 - e1 * v1;
         const auto even = n0 * v + n2 * v1;
         const auto odd = n1 * v + n3 * v1;
         v2 = v1;
@@ -62,7 +68,20 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
         // then its halves, which leaves both outputs of both channels in the order they are stored.
         const auto sectionPairs = __builtin_shufflevector (even, odd, 0, 1, 8, 9, 2, 3, 10, 11)
                                   + __builtin_shufflevector (even, odd, 4, 5, 12, 13, 6, 7, 14, 15);
-        storeLanes (y + 2 * m, halvesAdded (sectionPairs) + Double4 { x[m][0], x[m][1] } * f.direct);
+        storeLanes (out, halvesAdded (sectionPairs) + direct * f.direct);
+    };
+    // Two samples at a time, read as one vector; the last one alone.
+    int m = 0;
+    for (; m + 2 <= count; m += 2)
+    {
+        const auto two = loadLanes<Double4> (x + m);
+        step (spreadFirst (two), __builtin_shufflevector (two, Double4 {}, 0, 1, 4, 5), y + 2 * m);
+        step (spreadSecond (two), __builtin_shufflevector (two, Double4 {}, 2, 3, 4, 5), y + 2 * m + 2);
+    }
+    if (m < count)
+    {
+        const Double4 one { x[m][0], x[m][1] };
+        step (spreadFirst (one), one, y + 2 * m);
     }
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
@@ -78,19 +97,19 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
     const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    const auto* last = reinterpret_cast<const DoublePair*> (lastPair);
-    auto lastEven = spread (last), lastOdd = spread (last + 1);
+    const auto last = loadLanes<Double4> (lastPair);
+    auto lastEven = spreadFirst (last), lastOdd = spreadSecond (last);
     for (int m = 0; m < count; ++m)
     {
         // Read before y[m] is written: the step may run in place.
-        const auto oddSample = x[2 * m + 1];
-        const auto even = spread (x + 2 * m), odd = spread (x + 2 * m + 1);
+        const auto pair = loadLanes<Double4> (x + 2 * m);
+        const auto even = spreadFirst (pair), odd = spreadSecond (pair);
         const auto v = n0 * odd + n1 * even + n2 * lastOdd + n3 * lastEven - e2 * v2 - e1 * v1;
         v2 = v1;
         v1 = v;
         lastEven = even;
         lastOdd = odd;
-        y[m] = halvesAdded (halvesAdded (v)) + oddSample * f.direct;
+        y[m] = halvesAdded (halvesAdded (v)) + __builtin_shufflevector (pair, pair, 2, 3) * f.direct;
     }
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
