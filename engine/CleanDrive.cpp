@@ -91,6 +91,9 @@ constexpr RateDoubling middle {
     },
 };
 
+static_assert (steepFor44100.up.leavesLastSectionUnused() && steepFor48000.up.leavesLastSectionUnused()
+               && middle.up.leavesLastSectionUnused());
+
 constexpr double narrowBandBelow = 48000.0;  // rates below this get the steeper first doubling
 constexpr double twoFilteredBelow = 88200.0; // eight times the rate below this, four times from it
 constexpr double linearLastBelow = 176400.0; // from here twice the rate, with one filtered doubling

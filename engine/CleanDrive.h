@@ -16,12 +16,19 @@ namespace quillmere
     plus parallel sections (n0 + n1 z^-1 + n2 z^-2 + n3 z^-3) / (1 + e1 z^-2 + e2 z^-4). Because the
     denominators are in z^2, each section's recursion runs at the lower rate, once per pair of
     samples at the higher rate. Unused sections are zeros. The upward filters include the doubling's
-    gain of 2. */
+    gain of 2, and leave their last section unused: the way up runs the constant there. */
 struct RateDoublingFilter
 {
     static constexpr int maxSections = 4;
     double direct;
     std::array<double, maxSections> n0, n1, n2, n3, e1, e2;
+
+    constexpr bool leavesLastSectionUnused() const noexcept
+    {
+        constexpr auto last = maxSections - 1;
+        return n0[last] == 0.0 && n1[last] == 0.0 && n2[last] == 0.0 && n3[last] == 0.0 && e1[last] == 0.0
+               && e2[last] == 0.0;
+    }
 };
 
 /** The two filters of one doubling: images out on the way up, the curve's harmonics out on the

@@ -51,11 +51,15 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
                                                double* beforePrevious, const DoublePair* x, int count,
                                                DoublePair* y) noexcept
 {
-    const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
+    // The constant runs in the unused last section, as one with no recursion (its state is the
+    // input) and its constant at the even samples.
+    auto n0WithConstant = f.n0;
+    n0WithConstant.back() = f.direct;
+    const auto n0 = perLane (n0WithConstant), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
     const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    // One sample in, spread over the sections, and its direct part, {channel 0, channel 1, 0, 0}.
-    const auto step = [&] (Double8 input, Double4 direct, DoublePair* out) QUILLMERE_INLINE_LAMBDA
+    // One sample in, spread over the sections.
+    const auto step = [&] (Double8 input, DoublePair* out) QUILLMERE_INLINE_LAMBDA
     {
         // The input enters at the even samples of the higher rate; the odd ones are zeros.
         // The older state first, so that each step waits only on one product and one difference.
@@ -68,21 +72,18 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
         // then its halves, which leaves both outputs of both channels in the order they are stored.
         const auto sectionPairs = __builtin_shufflevector (even, odd, 0, 1, 8, 9, 2, 3, 10, 11)
                                   + __builtin_shufflevector (even, odd, 4, 5, 12, 13, 6, 7, 14, 15);
-        storeLanes (out, halvesAdded (sectionPairs) + direct * f.direct);
+        storeLanes (out, halvesAdded (sectionPairs));
     };
     // Two samples at a time, read as one vector; the last one alone.
     int m = 0;
     for (; m + 2 <= count; m += 2)
     {
         const auto two = loadLanes<Double4> (x + m);
-        step (spreadFirst (two), __builtin_shufflevector (two, Double4 {}, 0, 1, 4, 5), y + 2 * m);
-        step (spreadSecond (two), __builtin_shufflevector (two, Double4 {}, 2, 3, 4, 5), y + 2 * m + 2);
+        step (spreadFirst (two), y + 2 * m);
+        step (spreadSecond (two), y + 2 * m + 2);
     }
     if (m < count)
-    {
-        const Double4 one { x[m][0], x[m][1] };
-        step (spreadFirst (one), one, y + 2 * m);
-    }
+        step (spreadFirst (Double4 { x[m][0], x[m][1] }), y + 2 * m);
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
 }
