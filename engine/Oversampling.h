@@ -58,8 +58,10 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     const auto n0 = perLane (n0WithConstant), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
     const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    // One sample in, spread over the sections.
-    const auto step = [&] (Double8 input, DoublePair* out) QUILLMERE_INLINE_LAMBDA
+    // One sample in, spread over the sections: its outputs' four sections summed in pairs, {even
+    // of 0 + 2, odd of 0 + 2, even of 1 + 3, odd of 1 + 3}, whose halves summed are both outputs
+    // of both channels in the order they are stored.
+    const auto step = [&] (Double8 input) QUILLMERE_INLINE_LAMBDA
     {
         // The input enters at the even samples of the higher rate; the odd ones are zeros.
         // The older state first, so that each step waits only on one product and one difference.
@@ -68,22 +70,20 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
         const auto odd = n1 * v + n3 * v1;
         v2 = v1;
         v1 = v;
-        // The four sections summed: {even of 0 + 2, odd of 0 + 2, even of 1 + 3, odd of 1 + 3},
-        // then its halves, which leaves both outputs of both channels in the order they are stored.
-        const auto sectionPairs = __builtin_shufflevector (even, odd, 0, 1, 8, 9, 2, 3, 10, 11)
-                                  + __builtin_shufflevector (even, odd, 4, 5, 12, 13, 6, 7, 14, 15);
-        storeLanes (out, halvesAdded (sectionPairs));
+        return __builtin_shufflevector (even, odd, 0, 1, 8, 9, 2, 3, 10, 11)
+               + __builtin_shufflevector (even, odd, 4, 5, 12, 13, 6, 7, 14, 15);
     };
-    // Two samples at a time, read as one vector; the last one alone.
+    // Two samples at a time, read as one vector, their halves summed together; the last one alone.
     int m = 0;
     for (; m + 2 <= count; m += 2)
     {
         const auto two = loadLanes<Double4> (x + m);
-        step (spreadFirst (two), y + 2 * m);
-        step (spreadSecond (two), y + 2 * m + 2);
+        const auto first = step (spreadFirst (two)), second = step (spreadSecond (two));
+        storeLanes (y + 2 * m, __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
+                                   + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15));
     }
     if (m < count)
-        step (spreadFirst (Double4 { x[m][0], x[m][1] }), y + 2 * m);
+        storeLanes (y + 2 * m, halvesAdded (step (spreadFirst (Double4 { x[m][0], x[m][1] }))));
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
 }
@@ -100,17 +100,37 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
     const auto last = loadLanes<Double4> (lastPair);
     auto lastEven = spreadFirst (last), lastOdd = spreadSecond (last);
-    for (int m = 0; m < count; ++m)
+    // One pair in, each sample spread over the sections: the sections' new values.
+    const auto step = [&] (Double8 even, Double8 odd) QUILLMERE_INLINE_LAMBDA
     {
-        // Read before y[m] is written: the step may run in place.
-        const auto pair = loadLanes<Double4> (x + 2 * m);
-        const auto even = spreadFirst (pair), odd = spreadSecond (pair);
         const auto v = n0 * odd + n1 * even + n2 * lastOdd + n3 * lastEven - e2 * v2 - e1 * v1;
         v2 = v1;
         v1 = v;
         lastEven = even;
         lastOdd = odd;
-        y[m] = halvesAdded (halvesAdded (v)) + __builtin_shufflevector (pair, pair, 2, 3) * f.direct;
+        return v;
+    };
+    // Two pairs at a time, read as one vector (before their outputs are written: the steps may run
+    // in place), the sections summed for both at once; the last pair alone, in the same arithmetic.
+    int m = 0;
+    for (; m + 2 <= count; m += 2)
+    {
+        const auto four = loadLanes<Double8> (x + 2 * m);
+        const auto first = step (__builtin_shufflevector (four, four, 0, 1, 0, 1, 0, 1, 0, 1),
+                                 __builtin_shufflevector (four, four, 2, 3, 2, 3, 2, 3, 2, 3));
+        const auto second = step (__builtin_shufflevector (four, four, 4, 5, 4, 5, 4, 5, 4, 5),
+                                  __builtin_shufflevector (four, four, 6, 7, 6, 7, 6, 7, 6, 7));
+        const auto halves = __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
+                            + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
+        storeLanes (y + m, __builtin_shufflevector (halves, halves, 0, 1, 4, 5)
+                               + __builtin_shufflevector (halves, halves, 2, 3, 6, 7)
+                               + __builtin_shufflevector (four, four, 2, 3, 6, 7) * f.direct);
+    }
+    if (m < count)
+    {
+        const auto pair = loadLanes<Double4> (x + 2 * m);
+        y[m] = halvesAdded (halvesAdded (step (spreadFirst (pair), spreadSecond (pair))))
+               + __builtin_shufflevector (pair, pair, 2, 3) * f.direct;
     }
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
