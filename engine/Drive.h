@@ -3,6 +3,8 @@
 // Inline steps of the sub-block driver, which compiles them into each of its vector paths.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/HarmonicTremolo.h"
 #include "engine/Oversampling.h"
 #include "engine/VectorMaths.h"
@@ -151,11 +153,18 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
         samples[i] = DoublePair { block.dry[0][i], block.dry[1][i] };
 
     // Resting at 0 the clean drive only fades out: its filters still run, its curve not at all.
-    const auto factor = cleanFilters.getPlan().factor;
-    cleanFilters.upsample (samples, numSamples, scratch, top);
-    if (block.driven)
-        driveTopRate (block, top, factor);
-    cleanFilters.downsample (top, numSamples, samples);
+    // The filters take the instructions that suit the path (cleandrive::spread).
+    const auto run = [&] (auto wholeRegisters) QUILLMERE_INLINE_LAMBDA
+    {
+        cleanFilters.upsample<wholeRegisters> (samples, numSamples, scratch, top);
+        if (block.driven)
+            driveTopRate (block, top, cleanFilters.getPlan().factor);
+        cleanFilters.downsample<wholeRegisters> (top, numSamples, samples);
+    };
+    if (vectorPath == VectorPath::avx512)
+        run (std::true_type {});
+    else
+        run (std::false_type {});
 
     for (int i = 0; i < numSamples; ++i)
         block.input[i] =

@@ -22,17 +22,21 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     return Double8 { c[0], c[0], c[1], c[1], c[2], c[2], c[3], c[3] };
 }
 
-/** The first and the second of two samples of both channels, each in the lanes of every section.
-    (From a vector of both: GCC widens a shuffle of a single pair through memory, which stalls every
-    step.) */
-[[gnu::always_inline]] inline Double8 spreadFirst (Double4 two) noexcept
+/** Pair k of samples (both channels of a sample) in the lanes of every section. On the 512-bit
+    path, where eight lanes are one register, a shuffle does it in one instruction; where they take
+    several registers, GCC builds that shuffle through memory, which stalls every step, but builds
+    the same lanes from the two numbers in registers. */
+template <int k, bool wholeRegisters, typename Lanes>
+[[gnu::always_inline]] inline Double8 spread (Lanes samples) noexcept
 {
-    return __builtin_shufflevector (two, two, 0, 1, 0, 1, 0, 1, 0, 1);
-}
-
-[[gnu::always_inline]] inline Double8 spreadSecond (Double4 two) noexcept
-{
-    return __builtin_shufflevector (two, two, 2, 3, 2, 3, 2, 3, 2, 3);
+    if constexpr (wholeRegisters)
+        return __builtin_shufflevector (samples, samples, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1,
+                                        2 * k, 2 * k + 1);
+    else
+    {
+        const auto first = samples[2 * k], second = samples[2 * k + 1];
+        return Double8 { first, second, first, second, first, second, first, second };
+    }
 }
 
 /** The lower half of the lanes plus the upper half. */
@@ -47,6 +51,7 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
 }
 
 /** count samples up through one filtered doubling: 2 count samples out. */
+template <bool wholeRegisters>
 [[gnu::always_inline]] inline void filteredUp (const RateDoublingFilter& f, double* previous,
                                                double* beforePrevious, const DoublePair* x, int count,
                                                DoublePair* y) noexcept
@@ -78,12 +83,12 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     for (; m + 2 <= count; m += 2)
     {
         const auto two = loadLanes<Double4> (x + m);
-        const auto first = step (spreadFirst (two)), second = step (spreadSecond (two));
+        const auto first = step (spread<0, wholeRegisters> (two)), second = step (spread<1, wholeRegisters> (two));
         storeLanes (y + 2 * m, __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
                                    + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15));
     }
     if (m < count)
-        storeLanes (y + 2 * m, halvesAdded (step (spreadFirst (Double4 { x[m][0], x[m][1] }))));
+        storeLanes (y + 2 * m, halvesAdded (step (spread<0, wholeRegisters> (Double4 { x[m][0], x[m][1] }))));
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
 }
@@ -91,6 +96,7 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
 /** 2 count samples down through one filtered doubling: count samples out. Each output is the
     filter's value at the later sample of its pair, the newest the input holds: half a sample of
     the lower rate earlier than the first. */
+template <bool wholeRegisters>
 [[gnu::always_inline]] inline void filteredDown (const RateDoublingFilter& f, double* previous,
                                                  double* beforePrevious, double* lastPair,
                                                  const DoublePair* x, int count, DoublePair* y) noexcept
@@ -99,7 +105,7 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
     const auto last = loadLanes<Double4> (lastPair);
-    auto lastEven = spreadFirst (last), lastOdd = spreadSecond (last);
+    auto lastEven = spread<0, wholeRegisters> (last), lastOdd = spread<1, wholeRegisters> (last);
     // One pair in, each sample spread over the sections: the sections' new values.
     const auto step = [&] (Double8 even, Double8 odd) QUILLMERE_INLINE_LAMBDA
     {
@@ -115,21 +121,19 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     int m = 0;
     for (; m + 2 <= count; m += 2)
     {
-        const auto four = loadLanes<Double8> (x + 2 * m);
-        const auto first = step (__builtin_shufflevector (four, four, 0, 1, 0, 1, 0, 1, 0, 1),
-                                 __builtin_shufflevector (four, four, 2, 3, 2, 3, 2, 3, 2, 3));
-        const auto second = step (__builtin_shufflevector (four, four, 4, 5, 4, 5, 4, 5, 4, 5),
-                                  __builtin_shufflevector (four, four, 6, 7, 6, 7, 6, 7, 6, 7));
+        const auto pairs = loadLanes<Double4> (x + 2 * m), nextPairs = loadLanes<Double4> (x + 2 * m + 2);
+        const auto first = step (spread<0, wholeRegisters> (pairs), spread<1, wholeRegisters> (pairs));
+        const auto second = step (spread<0, wholeRegisters> (nextPairs), spread<1, wholeRegisters> (nextPairs));
         const auto halves = __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
                             + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
         storeLanes (y + m, __builtin_shufflevector (halves, halves, 0, 1, 4, 5)
                                + __builtin_shufflevector (halves, halves, 2, 3, 6, 7)
-                               + __builtin_shufflevector (four, four, 2, 3, 6, 7) * f.direct);
+                               + __builtin_shufflevector (pairs, nextPairs, 2, 3, 6, 7) * f.direct);
     }
     if (m < count)
     {
         const auto pair = loadLanes<Double4> (x + 2 * m);
-        y[m] = halvesAdded (halvesAdded (step (spreadFirst (pair), spreadSecond (pair))))
+        y[m] = halvesAdded (halvesAdded (step (spread<0, wholeRegisters> (pair), spread<1, wholeRegisters> (pair))))
                + __builtin_shufflevector (pair, pair, 2, 3) * f.direct;
     }
     storeLanes (previous, v1);
@@ -190,6 +194,7 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
 }
 } // namespace cleandrive
 
+template <bool wholeRegisters>
 inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int count,
                                          vectors::DoublePair* scratch, vectors::DoublePair* top) noexcept
 {
@@ -202,7 +207,7 @@ inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int
     {
         auto* to = (steps - step) % 2 == 1 ? top : scratch;
         if (step < plan.numFiltered)
-            filteredUp (plan.filtered[static_cast<size_t> (step)]->up,
+            filteredUp<wholeRegisters> (plan.filtered[static_cast<size_t> (step)]->up,
                         upStates[static_cast<size_t> (step)].previous,
                         upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
         else
@@ -212,6 +217,7 @@ inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int
     }
 }
 
+template <bool wholeRegisters>
 inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
                                            vectors::DoublePair* samples) noexcept
 {
@@ -228,7 +234,7 @@ inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
     {
         remaining /= 2;
         auto& state = downStates[static_cast<size_t> (step)];
-        filteredDown (plan.filtered[static_cast<size_t> (step)]->down, state.previous, state.beforePrevious,
+        filteredDown<wholeRegisters> (plan.filtered[static_cast<size_t> (step)]->down, state.previous, state.beforePrevious,
                       downInputs[static_cast<size_t> (step)].data(), top, remaining,
                       step == 0 ? samples : top);
     }
