@@ -105,8 +105,10 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
     if (! block.driveMoves)
     {
         const auto& c = restingTopRate;
-        const auto curve = [&c] (auto x) QUILLMERE_INLINE_LAMBDA
-        { return topRateCurve (x, c.exponentGain, c.exponentBias, c.biasNumerator, c.biasDenominator, c.scale); };
+        const auto curve = [&c] (auto x) QUILLMERE_INLINE_LAMBDA {
+            return topRateCurve (x, c.exponentGain, c.exponentBias, c.biasNumerator, c.biasDenominator,
+                                 c.scale);
+        };
         if (count % chunkSize == 0)
             for (int i = 0; i < count; i += chunkSize)
                 storeLanes (values + i, curve (loadLanes<Double8> (values + i)));
@@ -131,9 +133,9 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
             for (int j = 2 * factor * i; j < 2 * factor * (i + 1); j += 4)
             {
                 const auto x = loadLanes<Double4> (values + j);
-                const auto curve = topRateCurve (x, curves.exponentGain[k], curves.exponentBias[k],
-                                                 curves.biasNumerator[k], curves.biasDenominator[k],
-                                                 curves.topRateScale[k]);
+                const auto curve =
+                    topRateCurve (x, curves.exponentGain[k], curves.exponentBias[k], curves.biasNumerator[k],
+                                  curves.biasDenominator[k], curves.topRateScale[k]);
                 storeLanes (values + j, passes ? x : curve);
             }
         }

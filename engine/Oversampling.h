@@ -30,8 +30,8 @@ template <int k, bool wholeRegisters, typename Lanes>
 [[gnu::always_inline]] inline Double8 spread (Lanes samples) noexcept
 {
     if constexpr (wholeRegisters)
-        return __builtin_shufflevector (samples, samples, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1,
-                                        2 * k, 2 * k + 1);
+        return __builtin_shufflevector (samples, samples, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k,
+                                        2 * k + 1, 2 * k, 2 * k + 1);
     else
     {
         const auto first = samples[2 * k], second = samples[2 * k + 1];
@@ -83,7 +83,8 @@ template <bool wholeRegisters>
     for (; m + 2 <= count; m += 2)
     {
         const auto two = loadLanes<Double4> (x + m);
-        const auto first = step (spread<0, wholeRegisters> (two)), second = step (spread<1, wholeRegisters> (two));
+        const auto first = step (spread<0, wholeRegisters> (two)),
+                   second = step (spread<1, wholeRegisters> (two));
         storeLanes (y + 2 * m, __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
                                    + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15));
     }
@@ -116,14 +117,15 @@ template <bool wholeRegisters>
         lastOdd = odd;
         return v;
     };
-    // Two pairs at a time, read as one vector (before their outputs are written: the steps may run
+    // Two pairs at a time, read before their outputs are written (the steps may run
     // in place), the sections summed for both at once; the last pair alone, in the same arithmetic.
     int m = 0;
     for (; m + 2 <= count; m += 2)
     {
         const auto pairs = loadLanes<Double4> (x + 2 * m), nextPairs = loadLanes<Double4> (x + 2 * m + 2);
         const auto first = step (spread<0, wholeRegisters> (pairs), spread<1, wholeRegisters> (pairs));
-        const auto second = step (spread<0, wholeRegisters> (nextPairs), spread<1, wholeRegisters> (nextPairs));
+        const auto second =
+            step (spread<0, wholeRegisters> (nextPairs), spread<1, wholeRegisters> (nextPairs));
         const auto halves = __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
                             + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
         storeLanes (y + m, __builtin_shufflevector (halves, halves, 0, 1, 4, 5)
@@ -133,7 +135,8 @@ template <bool wholeRegisters>
     if (m < count)
     {
         const auto pair = loadLanes<Double4> (x + 2 * m);
-        y[m] = halvesAdded (halvesAdded (step (spread<0, wholeRegisters> (pair), spread<1, wholeRegisters> (pair))))
+        y[m] = halvesAdded (
+                   halvesAdded (step (spread<0, wholeRegisters> (pair), spread<1, wholeRegisters> (pair))))
                + __builtin_shufflevector (pair, pair, 2, 3) * f.direct;
     }
     storeLanes (previous, v1);
@@ -208,8 +211,8 @@ inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int
         auto* to = (steps - step) % 2 == 1 ? top : scratch;
         if (step < plan.numFiltered)
             filteredUp<wholeRegisters> (plan.filtered[static_cast<size_t> (step)]->up,
-                        upStates[static_cast<size_t> (step)].previous,
-                        upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
+                                        upStates[static_cast<size_t> (step)].previous,
+                                        upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
         else
             linearUp (linearUpPrevious, from, count, to);
         from = to;
@@ -234,9 +237,9 @@ inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
     {
         remaining /= 2;
         auto& state = downStates[static_cast<size_t> (step)];
-        filteredDown<wholeRegisters> (plan.filtered[static_cast<size_t> (step)]->down, state.previous, state.beforePrevious,
-                      downInputs[static_cast<size_t> (step)].data(), top, remaining,
-                      step == 0 ? samples : top);
+        filteredDown<wholeRegisters> (plan.filtered[static_cast<size_t> (step)]->down, state.previous,
+                                      state.beforePrevious, downInputs[static_cast<size_t> (step)].data(),
+                                      top, remaining, step == 0 ? samples : top);
     }
 }
 

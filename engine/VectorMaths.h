@@ -293,7 +293,8 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes exponential2 (Lane
     [4/4] Pade approximant, within 3e-12 of it relatively for |x| <= (ln 2) / 2. P(x) and P(-x)
     share their even and odd parts, so the fraction takes fewer steps than exponential2's series. */
 template <typename Lanes>
-[[gnu::always_inline]] inline void exponential2Fraction (Lanes t, Lanes& numerator, Lanes& denominator) noexcept
+[[gnu::always_inline]] inline void exponential2Fraction (Lanes t, Lanes& numerator,
+                                                         Lanes& denominator) noexcept
 {
     // P(x) = 1 + x / 2 + 3 x^2 / 28 + x^3 / 84 + x^4 / 1680, in powers of r = x / ln 2.
     constexpr double odd1 = ln2 / 2.0, odd3 = ln2 * ln2 * ln2 / 84.0;
@@ -304,7 +305,8 @@ template <typename Lanes>
     const auto r2 = r * r;
     const auto even = 1.0 + r2 * (even2 + r2 * even4);
     const auto odd = r * (odd1 + r2 * odd3);
-    numerator = bitCast<Lanes> (bitCast<Bits> (even + odd) + (bitCast<Bits> (shifted) << doubleExponentShift));
+    numerator =
+        bitCast<Lanes> (bitCast<Bits> (even + odd) + (bitCast<Bits> (shifted) << doubleExponentShift));
     denominator = even - odd;
 }
 
