@@ -4,25 +4,30 @@
 #include "processor/Semaphore.h"
 #include "services/ProcessWide.h"
 
+#include <thread>
+
 namespace quillmere
 {
 
 /** One thread per process, asleep on a semaphore until an updater is asked for from another thread;
-    it then posts the asynchronous update of every updater whose flag is raised. */
-class RealtimeAsyncUpdater::Courier : private juce::Thread
+    it then posts the asynchronous update of every updater whose flag is raised. The thread is
+    joined, not just told to stop: a host may unload the plug-in's module as soon as the last
+    instance is gone, and a thread still on its way out through the module's code would then crash
+    the host (the framework's threads are detached, so waiting for one to stop does not wait for
+    that). */
+class RealtimeAsyncUpdater::Courier
 {
 public:
     Courier()
-        : juce::Thread ("Quillmere courier")
+        : thread ([this] { run(); })
     {
-        startThread();
     }
 
-    ~Courier() override
+    ~Courier()
     {
-        signalThreadShouldExit();
+        exiting = true;
         semaphore.post();
-        stopThread (-1);
+        thread.join();
     }
 
     void add (RealtimeAsyncUpdater& updater)
@@ -41,12 +46,13 @@ public:
     void wake() noexcept { semaphore.post(); }
 
 private:
-    void run() override
+    void run()
     {
+        juce::Thread::setCurrentThreadName ("Quillmere courier");
         for (;;)
         {
             semaphore.wait();
-            if (threadShouldExit())
+            if (exiting)
                 return;
 
             const juce::ScopedLock lock (updatersLock);
@@ -59,6 +65,8 @@ private:
     Semaphore semaphore;
     juce::CriticalSection updatersLock;
     std::vector<RealtimeAsyncUpdater*> updaters;
+    std::atomic<bool> exiting { false };
+    std::thread thread; // last: it starts once everything it uses is there
 };
 
 RealtimeAsyncUpdater::RealtimeAsyncUpdater (std::function<void()> updateToRun)
