@@ -107,7 +107,6 @@ OversamplingPlan oversamplingPlanFor (double sampleRate) noexcept
     if (sampleRate < twoFilteredBelow)
         plan.filtered[plan.numFiltered++] = &middle;
     plan.linearLast = sampleRate < linearLastBelow;
-    plan.factor = 1 << (plan.numFiltered + (plan.linearLast ? 1 : 0));
     return plan;
 }
 

@@ -47,7 +47,9 @@ struct OversamplingPlan
     std::array<const RateDoubling*, maxFiltered> filtered {};
     int numFiltered = 0;
     bool linearLast = false;
-    int factor = 1;
+
+    /** The top rate over the host's: two for each doubling. */
+    constexpr int factor() const noexcept { return 1 << (numFiltered + (linearLast ? 1 : 0)); }
 };
 
 OversamplingPlan oversamplingPlanFor (double sampleRate) noexcept;

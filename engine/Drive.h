@@ -160,7 +160,7 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
     {
         cleanFilters.upsample<wholeRegisters> (samples, numSamples, scratch, top);
         if (block.driven)
-            driveTopRate (block, top, cleanFilters.getPlan().factor);
+            driveTopRate (block, top, cleanFilters.getPlan().factor());
         cleanFilters.downsample<wholeRegisters> (top, numSamples, samples);
     };
     if (vectorPath == VectorPath::avx512)

@@ -227,7 +227,7 @@ inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
     using namespace cleandrive;
     // In place from the top rate down, each step writing the first half of what it reads; the
     // last one into samples.
-    auto remaining = count * plan.factor;
+    auto remaining = count * plan.factor();
     if (plan.linearLast)
     {
         remaining /= 2;

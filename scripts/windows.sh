@@ -128,12 +128,17 @@ diff "$out/info-linux.txt" "$out/info-windows.txt"
 echo "== render and state under Wine: the same audio and the same state block as on Linux"
 "$python" tools/demo/make_demo_loop.py "$out/in.wav"
 settings=(--bpm 110 --playing --set tremoloSync=1 --set tremoloNote=2 --set tremoloDepth=85 --set tremoloShape=35
-    --set tremoloStereo=40 --set tremoloDrive=30 --set tremoloCrossover=700 --clean-drive)
+    --set tremoloStereo=40 --set tremoloDrive=30 --set tremoloCrossover=700)
 "$host_linux" render "$bundle_linux" "$out/in.wav" "$out/linux.wav" "${settings[@]}" --save-state "$out/linux.state"
 run_windows "$host_windows" render "$(windows_path "$module")" "$(windows_path "$out/in.wav")" \
     "$(windows_path "$out/windows.wav")" "${settings[@]}" --save-state "$(windows_path "$out/windows.state")"
 same_audio "$out/linux.wav" "$out/windows.wav"
 cmp "$out/linux.state" "$out/windows.state"
+# The clean drive as well.
+"$host_linux" render "$bundle_linux" "$out/in.wav" "$out/linux-clean.wav" "${settings[@]}" --clean-drive
+run_windows "$host_windows" render "$(windows_path "$module")" "$(windows_path "$out/in.wav")" \
+    "$(windows_path "$out/windows-clean.wav")" "${settings[@]}" --clean-drive
+same_audio "$out/linux-clean.wav" "$out/windows-clean.wav"
 
 # Each build loads the other's state block, renders with it and gives back the same bytes.
 run_windows "$host_windows" render "$(windows_path "$module")" "$(windows_path "$out/in.wav")" \

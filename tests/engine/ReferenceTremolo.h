@@ -32,9 +32,22 @@ inline float roundedTanh (float x)
 class ReferenceOversampler
 {
 public:
-    void prepare (double sampleRate) { plan = oversamplingPlanFor (sampleRate); }
+    void prepare (double sampleRate)
+    {
+        plan = oversamplingPlanFor (sampleRate);
+        clear();
+    }
 
-    /** One sample to the top rate: plan.factor samples into top. */
+    /** Every filter back to silence. */
+    void clear()
+    {
+        upFilters = {};
+        downFilters = {};
+        linearUp = {};
+        linearDown = {};
+    }
+
+    /** One sample to the top rate: plan.factor() samples into top. */
     void up (double x, double* top)
     {
         Samples samples { { x }, 1 };
@@ -49,11 +62,11 @@ public:
         std::copy (samples.values.begin(), samples.values.begin() + samples.count, top);
     }
 
-    /** plan.factor samples of the top rate back to one. */
+    /** plan.factor() samples of the top rate back to one. */
     double down (const double* top)
     {
-        Samples samples { {}, plan.factor };
-        std::copy (top, top + plan.factor, samples.values.begin());
+        Samples samples { {}, plan.factor() };
+        std::copy (top, top + plan.factor(), samples.values.begin());
         if (plan.linearLast)
             samples = halved (samples, [this] (double u) { return linearDown.next (u, 0.25, 0.5); });
         for (int step = plan.numFiltered; --step >= 0;)
@@ -145,8 +158,6 @@ public:
     {
         HarmonicTremolo::prepare (newSampleRate);
         for (auto& channel : oversamplers)
-            channel = {};
-        for (auto& channel : oversamplers)
             channel.prepare (newSampleRate);
     }
 
@@ -159,10 +170,7 @@ public:
             for (int i = 0; i < numSamples; ++i)
                 advancePhase();
 
-            for (auto* ramp : { &depth, &balance, &drive })
-                ramp->skip (numSamples);
-
-            for (auto* ramp : { &cleanShare })
+            for (auto* ramp : { &depth, &balance, &drive, &cleanShare })
                 ramp->skip (numSamples);
 
             if (! statesCleared)
@@ -256,7 +264,7 @@ public:
                     auto& oversampler = oversamplers[static_cast<size_t> (ch)];
                     double top[CleanDriveFilters::maxFactor];
                     oversampler.up (x, top);
-                    for (int k = 0; k < oversampler.plan.factor; ++k)
+                    for (int k = 0; k < oversampler.plan.factor(); ++k)
                         top[k] = curve (top[k]);
                     const auto clean = oversampler.down (top);
                     x = standardRuns ? curve (x) + (clean - curve (x)) * share : clean;
@@ -282,18 +290,15 @@ public:
 private:
     static constexpr double twoPi = 6.283185307179586;
 
+    static constexpr float twoOverPi = 0.63661975f;
+
     void clearOversamplers()
     {
         for (auto& channel : oversamplers)
-        {
-            const auto rate = channel.plan;
-            channel = {};
-            channel.plan = rate;
-        }
+            channel.clear();
     }
 
     std::array<ReferenceOversampler, maxChannels> oversamplers;
-    static constexpr float twoOverPi = 0.63661975f;
 
     void advancePhase() noexcept
     {
