@@ -138,6 +138,33 @@ for setting in "${settings[@]}"; do
         same "$out/${label// /-}-LV2-1.wav" "$out/${label// /-}-VST3-1.wav" --from 0.1 --within "$tolerance"
 done
 
+# The clean drive, which lives in the saved state and not in a parameter: the 97 bpm take under the
+# synced preset at full drive, bounced with the clean drive off; then the same session with it
+# switched on in the saved state (as the options menu and a save would), bounced twice and again
+# after a reload in a new process. Each on bounce must differ from the off one, or the state did
+# not reach the plug-in.
+differs() { ! "$python" scripts/same_audio.py "$@" --same-bits > /dev/null 2>&1 && echo "they differ"; }
+for format in LV2 VST3; do
+    uri=$lv2_uri
+    [ "$format" = VST3 ] && uri=$vst3_uid
+    session="$work/clean-$format"
+    cp -r "$work/ardour-48000-1024-97" "$session"
+    bounces="$out/clean-drive-$format"
+    engine=(rate=48000 block=1024)
+    check Ardour "$format" "clean drive: on \"$synced_preset\" at full drive" \
+        ardour_lua plug dir="$session" name=take "${engine[@]}" format="$format" uri="$uri" preset="$synced_preset" drive=1
+    check Ardour "$format" "clean drive: bounced off" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}-off"
+    check Ardour "$format" "clean drive: switched on in the saved state" "$python" tests/hosts/clean_drive_state.py "$session"
+    check Ardour "$format" "clean drive: bounced on, twice" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}" times=2
+    check Ardour "$format" "clean drive: the two bounces" same "$bounces-1.wav" "$bounces-2.wav" --same-bits
+    check Ardour "$format" "clean drive: on against off" differs "$bounces-1.wav" "$bounces-off-1.wav"
+    mv "$bounces-1.wav" "$bounces-first.wav"
+    check Ardour "$format" "clean drive: reloaded in a new process" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}"
+    check Ardour "$format" "clean drive: the bounce after the reload" same "$bounces-first.wav" "$bounces-1.wav" --same-bits
+done
+check Ardour "LV2, VST3" "clean drive: LV2 against VST3 from 0.1 s, within 1e-6" \
+    same "$out/clean-drive-LV2-1.wav" "$out/clean-drive-VST3-1.wav" --from 0.1 --within 1e-6
+
 # On the beat: the 97 bpm bounce against the host tool's render of the same take from bar 1, both
 # without the region's fades that Ardour adds at its ends.
 sox -M "$work"/ardour-48000-1024-97/interchange/*/audiofiles/*%[LR].wav -e floating-point -b 32 "$work/take.wav"

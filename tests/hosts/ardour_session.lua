@@ -2,8 +2,9 @@
 -- host matrix (scripts/hosts.sh). One action a run, with key=value arguments:
 --   record   dir= name= rate= block= seconds= bpm= [bpm2= bar2=]  a session at a tempo (and a
 --            second tempo from bar2 on), one stereo track recorded from the backend's pink noise
---   plug     dir= name= rate= block= format=LV2|VST3 uri= preset=  the plug-in on the track, with a
---            preset from the host's own preset list; the session saved
+--   plug     dir= name= rate= block= format=LV2|VST3 uri= preset= [drive=]  the plug-in on the
+--            track, with a preset from the host's own preset list and "Tremolo Drive" turned to
+--            drive (0 to 1 of its travel); the session saved
 --   bounce   dir= name= rate= block= out= [times=N]  the session exported N times (float WAV) to
 --            out-1.wav, out-2.wav ...
 --   describe dir= name= rate= block=  what the host shows of the plug-in: its presets, parameters
@@ -115,6 +116,23 @@ elseif action == "plug" then
 	local preset = insert:preset_by_label(o.preset)
 	if not preset then fail("no preset " .. o.preset) end
 	if not insert:load_preset(preset) then fail("cannot load the preset " .. o.preset) end
+	if o.drive then
+		local processor = plugin:to_automatable()
+		local turned = false
+		for parameter in processor:all_automatable_params():iter() do
+			local control = processor:automation_control(parameter, false)
+			if not control:isnil() and control:desc().label == "Tremolo Drive" then
+				local range = control:desc()
+				control:set_value(range.lower + tonumber(o.drive) * (range.upper - range.lower),
+					PBD.GroupControlDisposition.NoGroup)
+				turned = true
+			end
+		end
+		if not turned then fail("no Tremolo Drive control") end
+		-- Over LV2 the value reaches the plug-in as a message in its next cycles; let a few run
+		-- before the session is saved with the plug-in's state.
+		ARDOUR.LuaAPI.usleep(500000)
+	end
 	wireToMaster(session, track)
 	finish(session, true)
 
