@@ -94,6 +94,18 @@ ardour_lua() {
 }
 
 same() { "$python" scripts/same_audio.py "$@"; }
+uri_of() { if [ "$1" = VST3 ]; then echo "$vst3_uid"; else echo "$lv2_uri"; fi; }
+
+# A session with the plug-in on it (in the engine settings of the array engine) bounced twice in one
+# process, then once more after a reload in a new one, into bounces-1.wav, -2.wav, -first.wav.
+bounced_and_reloaded() {
+    local format=$1 label=$2 session=$3 bounces=$4
+    check Ardour "$format" "$label: bounced twice" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}" times=2
+    check Ardour "$format" "$label: the two bounces" same "$bounces-1.wav" "$bounces-2.wav" --same-bits
+    mv "$bounces-1.wav" "$bounces-first.wav"
+    check Ardour "$format" "$label: reloaded in a new process" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}"
+    check Ardour "$format" "$label: the bounce after the reload" same "$bounces-first.wav" "$bounces-1.wav" --same-bits
+}
 
 # Ardour finds a VST3 through its scanner's cache, which counts only if it is newer than the bundle.
 find "$HOME/.vst3" -exec touch -d '1 minute ago' {} +
@@ -121,18 +133,11 @@ for setting in "${settings[@]}"; do
     [ -n "$change" ] && tempo+=(bpm2="${change% *}" bar2="${change#* }")
     check Ardour - "$label: a take recorded" ardour_lua record dir="$base" name=take "${engine[@]}" seconds=6 "${tempo[@]}"
     for format in LV2 VST3; do
-        uri=$lv2_uri
-        [ "$format" = VST3 ] && uri=$vst3_uid
         session="$base-$format"
         cp -r "$base" "$session"
-        bounces="$out/${label// /-}-$format"
         check Ardour "$format" "$label: found, on \"$synced_preset\"" \
-            ardour_lua plug dir="$session" name=take "${engine[@]}" format="$format" uri="$uri" preset="$synced_preset"
-        check Ardour "$format" "$label: bounced twice" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}" times=2
-        check Ardour "$format" "$label: the two bounces" same "$bounces-1.wav" "$bounces-2.wav" --same-bits
-        mv "$bounces-1.wav" "$bounces-first.wav"
-        check Ardour "$format" "$label: reloaded in a new process" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}"
-        check Ardour "$format" "$label: the bounce after the reload" same "$bounces-first.wav" "$bounces-1.wav" --same-bits
+            ardour_lua plug dir="$session" name=take "${engine[@]}" format="$format" uri="$(uri_of "$format")" preset="$synced_preset"
+        bounced_and_reloaded "$format" "$label" "$session" "$out/${label// /-}-$format"
     done
     check Ardour "LV2, VST3" "$label: LV2 against VST3 from 0.1 s, within $tolerance" \
         same "$out/${label// /-}-LV2-1.wav" "$out/${label// /-}-VST3-1.wav" --from 0.1 --within "$tolerance"
@@ -144,23 +149,17 @@ done
 # after a reload in a new process. Each on bounce must differ from the off one, or the state did
 # not reach the plug-in.
 differs() { ! "$python" scripts/same_audio.py "$@" --same-bits > /dev/null 2>&1 && echo "they differ"; }
+engine=(rate=48000 block=1024)
 for format in LV2 VST3; do
-    uri=$lv2_uri
-    [ "$format" = VST3 ] && uri=$vst3_uid
     session="$work/clean-$format"
     cp -r "$work/ardour-48000-1024-97" "$session"
     bounces="$out/clean-drive-$format"
-    engine=(rate=48000 block=1024)
     check Ardour "$format" "clean drive: on \"$synced_preset\" at full drive" \
-        ardour_lua plug dir="$session" name=take "${engine[@]}" format="$format" uri="$uri" preset="$synced_preset" drive=1
+        ardour_lua plug dir="$session" name=take "${engine[@]}" format="$format" uri="$(uri_of "$format")" preset="$synced_preset" drive=1
     check Ardour "$format" "clean drive: bounced off" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}-off"
     check Ardour "$format" "clean drive: switched on in the saved state" "$python" tests/hosts/clean_drive_state.py "$session"
-    check Ardour "$format" "clean drive: bounced on, twice" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}" times=2
-    check Ardour "$format" "clean drive: the two bounces" same "$bounces-1.wav" "$bounces-2.wav" --same-bits
-    check Ardour "$format" "clean drive: on against off" differs "$bounces-1.wav" "$bounces-off-1.wav"
-    mv "$bounces-1.wav" "$bounces-first.wav"
-    check Ardour "$format" "clean drive: reloaded in a new process" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}"
-    check Ardour "$format" "clean drive: the bounce after the reload" same "$bounces-first.wav" "$bounces-1.wav" --same-bits
+    bounced_and_reloaded "$format" "clean drive on" "$session" "$bounces"
+    check Ardour "$format" "clean drive: on against off" differs "$bounces-first.wav" "$bounces-off-1.wav"
 done
 check Ardour "LV2, VST3" "clean drive: LV2 against VST3 from 0.1 s, within 1e-6" \
     same "$out/clean-drive-LV2-1.wav" "$out/clean-drive-VST3-1.wav" --from 0.1 --within 1e-6
