@@ -4,6 +4,7 @@
 #include "processor/Semaphore.h"
 #include "services/ProcessWide.h"
 
+#include <atomic>
 #include <thread>
 
 namespace quillmere

@@ -96,8 +96,9 @@ ardour_lua() {
 same() { "$python" scripts/same_audio.py "$@"; }
 uri_of() { if [ "$1" = VST3 ]; then echo "$vst3_uid"; else echo "$lv2_uri"; fi; }
 
-# A session with the plug-in on it (in the engine settings of the array engine) bounced twice in one
-# process, then once more after a reload in a new one, into bounces-1.wav, -2.wav, -first.wav.
+# A session with the plug-in on it, at the rate and block size the caller's engine array holds,
+# bounced twice in one process and once more after a reload in a new one: bounces-first.wav and
+# bounces-2.wav from the first process, bounces-1.wav from the second.
 bounced_and_reloaded() {
     local format=$1 label=$2 session=$3 bounces=$4
     check Ardour "$format" "$label: bounced twice" ardour_lua bounce dir="$session" name=take "${engine[@]}" out_dir="$out" out="${bounces##*/}" times=2

@@ -36,33 +36,30 @@ def switched(data):
     return data.replace(OFF, ON)
 
 
+def switch_in(path, pattern, decode, encode):
+    """Every state in the file that pattern finds (its group 1, in decode's form) switched on;
+    returns how many were."""
+    count = 0
+
+    def replaced(match):
+        nonlocal count
+        data = switched(decode(match.group(1)))
+        if data is None:
+            return match.group(0)
+        count += 1
+        return match.group(0).replace(match.group(1), encode(data))
+
+    path.write_text(re.sub(pattern, replaced, path.read_text()))
+    return count
+
+
 def main(folder):
     folder = pathlib.Path(folder)
-    changed = 0
-    for session in folder.glob("*.ardour"):
-        text = session.read_text()
-
-        def vst3(match):
-            nonlocal changed
-            data = switched(base64.b64decode(match.group(2)))
-            if data is None:
-                return match.group(0)
-            changed += 1
-            return match.group(1) + base64.b64encode(data).decode() + match.group(3)
-
-        session.write_text(re.sub(r"(<chunk>)([A-Za-z0-9+/=]+)(</chunk>)", vst3, text))
-    for state in folder.glob("plugins/*/state*/state.ttl"):
-        text = state.read_text()
-
-        def lv2(match):
-            nonlocal changed
-            data = switched(juce_decode(match.group(1)))
-            if data is None:
-                return match.group(0)
-            changed += 1
-            return f'"{juce_encode(data)}"'
-
-        state.write_text(re.sub(r'"(\d+\.[.A-Za-z0-9+]+)"', lv2, text))
+    changed = sum(switch_in(session, r"<chunk>([A-Za-z0-9+/=]+)</chunk>", base64.b64decode,
+                            lambda data: base64.b64encode(data).decode())
+                  for session in folder.glob("*.ardour"))
+    changed += sum(switch_in(state, r'"(\d+\.[.A-Za-z0-9+]+)"', juce_decode, juce_encode)
+                   for state in folder.glob("plugins/*/state*/state.ttl"))
     if changed != 1:
         sys.exit(f"expected one saved state with the clean drive off, found {changed}")
     print("the clean drive switched on in the saved state")

@@ -34,6 +34,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+
 namespace
 {
 struct Command
