@@ -107,8 +107,8 @@ void crossoverSectionsAlone (benchmark::State& state)
     const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        quillmere::runCompiledFor (engine.vectorPath,
-                                   [&]() QUILLMERE_INLINE_LAMBDA { splitBlock (crossover, left, right); });
+        quillmere::runCompiledFor (engine.vectorPath, [&] (auto) QUILLMERE_INLINE_LAMBDA
+                                   { splitBlock (crossover, left, right); });
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/VectorTypes.h"
+#include "engine/WideVectors.h"
 
 namespace quillmere
 {
@@ -67,16 +68,15 @@ public:
     const OversamplingPlan& getPlan() const noexcept { return plan; }
 
     /** count samples of both channels at the host's rate up to the top rate (count times the
-        factor samples in top); scratch holds count times half the factor samples. wholeRegisters:
-        compiled for the path where eight lanes of 64 bits are one register (the same numbers
-        either way, in the instructions GCC makes best of). */
-    template <bool wholeRegisters>
+        factor samples in top); scratch holds count times half the factor samples; in the
+        instructions of path (the same numbers on every path). */
+    template <VectorPath path>
     [[gnu::always_inline]] void upsample (const vectors::DoublePair* samples, int count,
                                           vectors::DoublePair* scratch, vectors::DoublePair* top) noexcept;
 
     /** count times the factor samples of the top rate in top (overwritten) back down to count
         samples at the host's rate. */
-    template <bool wholeRegisters>
+    template <VectorPath path>
     [[gnu::always_inline]] void downsample (vectors::DoublePair* top, int count,
                                             vectors::DoublePair* samples) noexcept;
 

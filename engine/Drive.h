@@ -3,8 +3,6 @@
 // Inline steps of the sub-block driver, which compiles them into each of its vector paths.
 #pragma once
 
-#include <type_traits>
-
 #include "engine/HarmonicTremolo.h"
 #include "engine/Oversampling.h"
 #include "engine/VectorMaths.h"
@@ -31,24 +29,37 @@ HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
     curves.normaliser =
         driveReferenceLevel
         / (hyperbolicTangent (curves.gain * driveReferenceLevel + curves.bias) - curves.offset);
-
-    curves.exponentGain = curves.gain * (2.0 * log2E);
-    curves.exponentBias = curves.bias * (2.0 * log2E);
-    exponential2Fraction (heldWithin (curves.exponentBias, topRateExponentLimit), curves.biasNumerator,
-                          curves.biasDenominator);
-    curves.topRateScale = 2.0 * curves.normaliser / (curves.biasNumerator + curves.biasDenominator);
     return curves;
 }
 
-/** The drive's curve at the clean drive's top rate, in the form DriveCurves describes. */
-template <typename Lanes, typename Constant>
-[[gnu::always_inline]] inline Lanes topRateCurve (Lanes x, Constant exponentGain, Constant exponentBias,
-                                                  Constant biasNumerator, Constant biasDenominator,
-                                                  Constant scale) noexcept
+template <VectorPath path>
+[[gnu::always_inline]] inline HarmonicTremolo::TopRateCurves
+HarmonicTremolo::topRateCurvesFor (const DriveCurves& curves) noexcept
 {
+    using namespace vectors;
+    TopRateCurves top;
+    top.exponentGain = curves.gain * (2.0 * log2E);
+    top.exponentBias = curves.bias * (2.0 * log2E);
+    exponential2Fraction<path> (clampedWithin<path> (top.exponentBias, topRateExponentLimit),
+                                top.biasNumerator, top.biasDenominator);
+    top.scale = 2.0 * curves.normaliser / (top.biasNumerator + top.biasDenominator);
+    return top;
+}
+
+/** The drive's curve at the clean drive's top rate, in the form TopRateCurves describes. */
+template <VectorPath path, typename Lanes>
+[[gnu::always_inline]] inline Lanes topRateCurve (Lanes x, double exponentGain, double exponentBias,
+                                                  double biasNumerator, double biasDenominator,
+                                                  double scale) noexcept
+{
+    using namespace vectors;
     Lanes a, q;
-    vectors::exponential2Fraction (
-        vectors::heldWithin (x * exponentGain + exponentBias, topRateExponentLimit), a, q);
+    exponential2Fraction<path> (
+        clampedWithin<path> (multiplyAdd<path> (x, Lanes {} + exponentGain, Lanes {} + exponentBias),
+                             topRateExponentLimit),
+        a, q);
+    // Two products rounded apart, not fused: at x = 0 they are the same product, and the curve
+    // exactly 0.
     return (a * biasDenominator - biasNumerator * q) * scale / (a + q);
 }
 
@@ -93,6 +104,7 @@ template <typename Lanes, typename Constant>
     }
 }
 
+template <VectorPath path>
 [[gnu::always_inline]] inline void
 HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept
 {
@@ -105,9 +117,10 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
     if (! block.driveMoves)
     {
         const auto& c = restingTopRate;
-        const auto curve = [&c] (auto x) QUILLMERE_INLINE_LAMBDA {
-            return topRateCurve (x, c.exponentGain, c.exponentBias, c.biasNumerator, c.biasDenominator,
-                                 c.scale);
+        const auto curve = [&c] (auto x) QUILLMERE_INLINE_LAMBDA
+        {
+            return topRateCurve<path> (x, c.exponentGain, c.exponentBias, c.biasNumerator, c.biasDenominator,
+                                       c.scale);
         };
         if (count % chunkSize == 0)
             for (int i = 0; i < count; i += chunkSize)
@@ -124,7 +137,7 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
     for (int start = 0; start < block.numSamples; start += samplesPerStep)
     {
         const auto amounts = loadLanes<Float4> (block.drive + start);
-        const auto curves = driveCurvesFor (amounts);
+        const auto curves = topRateCurvesFor<path> (driveCurvesFor (amounts));
         const auto end = std::min (start + samplesPerStep, block.numSamples);
         for (int i = start; i < end; ++i)
         {
@@ -134,14 +147,15 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
             {
                 const auto x = loadLanes<Double4> (values + j);
                 const auto curve =
-                    topRateCurve (x, curves.exponentGain[k], curves.exponentBias[k], curves.biasNumerator[k],
-                                  curves.biasDenominator[k], curves.topRateScale[k]);
+                    topRateCurve<path> (x, curves.exponentGain[k], curves.exponentBias[k],
+                                        curves.biasNumerator[k], curves.biasDenominator[k], curves.scale[k]);
                 storeLanes (values + j, passes ? x : curve);
             }
         }
     }
 }
 
+template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::computeCleanInput (SubBlock& block) noexcept
 {
     using namespace vectors;
@@ -155,18 +169,10 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
         samples[i] = DoublePair { block.dry[0][i], block.dry[1][i] };
 
     // Resting at 0 the clean drive only fades out: its filters still run, its curve not at all.
-    // The filters take the instructions that suit the path (cleandrive::spread).
-    const auto run = [&] (auto wholeRegisters) QUILLMERE_INLINE_LAMBDA
-    {
-        cleanFilters.upsample<wholeRegisters> (samples, numSamples, scratch, top);
-        if (block.driven)
-            driveTopRate (block, top, cleanFilters.getPlan().factor());
-        cleanFilters.downsample<wholeRegisters> (top, numSamples, samples);
-    };
-    if (vectorPath == VectorPath::avx512)
-        run (std::true_type {});
-    else
-        run (std::false_type {});
+    cleanFilters.upsample<path> (samples, numSamples, scratch, top);
+    if (block.driven)
+        driveTopRate<path> (block, top, cleanFilters.getPlan().factor());
+    cleanFilters.downsample<path> (top, numSamples, samples);
 
     for (int i = 0; i < numSamples; ++i)
         block.input[i] =

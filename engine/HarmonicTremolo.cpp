@@ -100,6 +100,7 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     }
 }
 
+template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::stepRamps (SubBlock& block, float wetStart,
                                                                float wetEnd) noexcept
 {
@@ -132,8 +133,9 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         restingDriveBias = curves.bias[0];
         restingDriveOffset = curves.offset[0];
         restingDriveNormaliser = curves.normaliser[0];
-        restingTopRate = { curves.exponentGain[0], curves.exponentBias[0], curves.biasNumerator[0],
-                           curves.biasDenominator[0], curves.topRateScale[0] };
+        const auto top = topRateCurvesFor<path> (curves);
+        restingTopRate = { top.exponentGain[0], top.exponentBias[0], top.biasNumerator[0],
+                           top.biasDenominator[0], top.scale[0] };
     }
 
     // Positive balance lowers the low band, negative balance the high band.
@@ -197,6 +199,7 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
     }
 }
 
+template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::runStages (SubBlock& block) noexcept
 {
     // Stage by stage over the whole sub-block: within a stage every chunk is independent of the
@@ -213,7 +216,7 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         for (int start = 0; start < block.paddedSamples; start += chunkSize)
             computeInput (block, start);
     if (block.cleanRuns)
-        computeCleanInput (block);
+        computeCleanInput<path> (block);
 
     // The crossover's sample loop is one chain of dependent steps, every sample waiting on the one
     // before: the gains, which do not wait on it, are computed beside it chunk by chunk.
@@ -236,6 +239,7 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         mixBands (block, start);
 }
 
+template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::runActive (float* const* channels, int numChannels,
                                                                int numSamples, float wetStart,
                                                                float wetEnd) noexcept
@@ -253,8 +257,8 @@ void HarmonicTremolo::glideCrossover (int numSamples) noexcept
         std::fill (block.dry[ch] + copied, block.dry[ch] + block.paddedSamples, 0.0f);
     }
 
-    stepRamps (block, wetStart, wetEnd);
-    runStages (block);
+    stepRamps<path> (block, wetStart, wetEnd);
+    runStages<path> (block);
 
     // Once the clean drive has faded out, its filters start from silence the next time.
     if (block.cleanRuns && ! cleanShare.isSmoothing() && cleanShare.getTargetValue() <= 0.0f)
@@ -287,8 +291,9 @@ void HarmonicTremolo::process (float* const* channels, int numChannels, int numS
 
     statesCleared = false;
     glideCrossover (numSamples);
-    runCompiledFor (vectorPath, [&]() QUILLMERE_INLINE_LAMBDA
-                    { runActive (channels, numChannels, numSamples, wetStart, wetEnd); });
+    runCompiledFor (
+        vectorPath, [&] (auto path) QUILLMERE_INLINE_LAMBDA
+        { runActive<decltype (path)::value> (channels, numChannels, numSamples, wetStart, wetEnd); });
     advanceOscillator (numSamples);
 }
 

@@ -97,18 +97,23 @@ private:
         dependent steps are the longest: two chunks side by side. */
     static constexpr int oscillatorLanes = 2 * chunkSize;
 
-    /** The drive stage's constants for four drive amounts, one in each lane. The clean drive runs
-        the same curve at its top rate in another form: with 2^(2 log2 e (g x + b)) = a / q and
-        a_b / q_b the same at x = 0, (tanh (g x + b) - tanh b) N = (a q_b - a_b q) s / (a + q) with
-        s = 2 N / (a_b + q_b). Its exponential is shorter, and it is exactly 0 at x = 0, where a and
-        q are a_b and q_b. */
+    /** The drive stage's constants for four drive amounts, one in each lane: the curve
+        (tanh (g x + b) - tanh b) N. */
     struct DriveCurves
     {
         Double4 gain, bias, offset, normaliser;
-        Double4 exponentGain, exponentBias, biasNumerator, biasDenominator, topRateScale;
     };
 
-    /** The clean drive's form of the curve at rest (DriveCurves). */
+    /** The same curves in the form the clean drive runs at its top rate: with
+        2^(2 log2 e (g x + b)) = a / q and a_b / q_b the same at x = 0,
+        (tanh (g x + b) - tanh b) N = (a q_b - a_b q) s / (a + q) with s = 2 N / (a_b + q_b). Its
+        exponential is shorter, and it is exactly 0 at x = 0, where a and q are a_b and q_b. */
+    struct TopRateCurves
+    {
+        Double4 exponentGain, exponentBias, biasNumerator, biasDenominator, scale;
+    };
+
+    /** The clean drive's form of the curve at rest (TopRateCurves). */
     struct TopRateCurve
     {
         double exponentGain = 0.0, exponentBias = 0.0, biasNumerator = 1.0, biasDenominator = 1.0,
@@ -154,17 +159,19 @@ private:
     };
 
     static DriveCurves driveCurvesFor (Float4 amounts) noexcept;
+    template <VectorPath path> static TopRateCurves topRateCurvesFor (const DriveCurves& curves) noexcept;
 
     /** An active sub-block from the dry input to the blended output. Inline, with every helper of
         its stages, so that it is compiled for each vector path (runCompiledFor), with the same
         arithmetic. */
+    template <VectorPath path>
     void runActive (float* const* channels, int numChannels, int numSamples, float wetStart,
                     float wetEnd) noexcept;
 
     void advanceOscillator (int numSamples) noexcept;
 
     /** Steps the three ramps through the sub-block: depth, drive, the trims and the mix. */
-    void stepRamps (SubBlock& block, float wetStart, float wetEnd) noexcept;
+    template <VectorPath path> void stepRamps (SubBlock& block, float wetStart, float wetEnd) noexcept;
 
     /** The oscillator's stages for oscillatorLanes samples from start: its values (sine, shaped)
         and their half-waves; 1.6 times the logarithms of these. Then the bands' gains for one chunk
@@ -179,10 +186,11 @@ private:
     /** The clean drive's part of the crossover's input for the whole sub-block: the dry samples up to
         the top rate, driven there, and down again; crossfaded with the standard drive's input while
         the clean share moves. */
-    void computeCleanInput (SubBlock& block) noexcept;
+    template <VectorPath path> void computeCleanInput (SubBlock& block) noexcept;
 
     /** The drive's curve at the top rate, factor samples of both channels for each sample of the
         sub-block. */
+    template <VectorPath path>
     void driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept;
 
     /** One chunk's bands, the gains and trims applied, summed and blended with the dry samples in
@@ -190,7 +198,7 @@ private:
     static void mixBands (SubBlock& block, int start) noexcept;
 
     /** Every stage after the ramps, from the dry samples to the blended ones in place. */
-    void runStages (SubBlock& block) noexcept;
+    template <VectorPath path> void runStages (SubBlock& block) noexcept;
 
     // The rate glide in closed form, so that no sample waits for the one before it: after n samples
     // the distance from the target increment has shrunk by glideDecay[n], and the phase has moved

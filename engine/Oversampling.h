@@ -26,10 +26,10 @@ perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
     path, where eight lanes are one register, a shuffle does it in one instruction; where they take
     several registers, GCC builds that shuffle through memory, which stalls every step, but builds
     the same lanes from the two numbers in registers. */
-template <int k, bool wholeRegisters, typename Lanes>
+template <int k, VectorPath path, typename Lanes>
 [[gnu::always_inline]] inline Double8 spread (Lanes samples) noexcept
 {
-    if constexpr (wholeRegisters)
+    if constexpr (path == VectorPath::avx512)
         return __builtin_shufflevector (samples, samples, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k,
                                         2 * k + 1, 2 * k, 2 * k + 1);
     else
@@ -51,7 +51,7 @@ template <int k, bool wholeRegisters, typename Lanes>
 }
 
 /** count samples up through one filtered doubling: 2 count samples out. */
-template <bool wholeRegisters>
+template <VectorPath path>
 [[gnu::always_inline]] inline void filteredUp (const RateDoublingFilter& f, double* previous,
                                                double* beforePrevious, const DoublePair* x, int count,
                                                DoublePair* y) noexcept
@@ -61,7 +61,7 @@ template <bool wholeRegisters>
     auto n0WithConstant = f.n0;
     n0WithConstant.back() = f.direct;
     const auto n0 = perLane (n0WithConstant), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
-    const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
+    const auto minusE1 = -perLane (f.e1), minusE2 = -perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
     // One sample in, spread over the sections: its outputs' four sections summed in pairs, {even
     // of 0 + 2, odd of 0 + 2, even of 1 + 3, odd of 1 + 3}, whose halves summed are both outputs
@@ -69,10 +69,10 @@ template <bool wholeRegisters>
     const auto step = [&] (Double8 input) QUILLMERE_INLINE_LAMBDA
     {
         // The input enters at the even samples of the higher rate; the odd ones are zeros.
-        // The older state first, so that each step waits only on one product and one difference.
-        const auto v = input - e2 * v2 - e1 * v1;
-        const auto even = n0 * v + n2 * v1;
-        const auto odd = n1 * v + n3 * v1;
+        // The older state first, so that each step waits only on one multiply-add.
+        const auto v = multiplyAdd<path> (minusE1, v1, multiplyAdd<path> (minusE2, v2, input));
+        const auto even = multiplyAdd<path> (n0, v, n2 * v1);
+        const auto odd = multiplyAdd<path> (n1, v, n3 * v1);
         v2 = v1;
         v1 = v;
         return __builtin_shufflevector (even, odd, 0, 1, 8, 9, 2, 3, 10, 11)
@@ -83,13 +83,12 @@ template <bool wholeRegisters>
     for (; m + 2 <= count; m += 2)
     {
         const auto two = loadLanes<Double4> (x + m);
-        const auto first = step (spread<0, wholeRegisters> (two)),
-                   second = step (spread<1, wholeRegisters> (two));
+        const auto first = step (spread<0, path> (two)), second = step (spread<1, path> (two));
         storeLanes (y + 2 * m, __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
                                    + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15));
     }
     if (m < count)
-        storeLanes (y + 2 * m, halvesAdded (step (spread<0, wholeRegisters> (Double4 { x[m][0], x[m][1] }))));
+        storeLanes (y + 2 * m, halvesAdded (step (spread<0, path> (Double4 { x[m][0], x[m][1] }))));
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
 }
@@ -97,20 +96,23 @@ template <bool wholeRegisters>
 /** 2 count samples down through one filtered doubling: count samples out. Each output is the
     filter's value at the later sample of its pair, the newest the input holds: half a sample of
     the lower rate earlier than the first. */
-template <bool wholeRegisters>
+template <VectorPath path>
 [[gnu::always_inline]] inline void filteredDown (const RateDoublingFilter& f, double* previous,
                                                  double* beforePrevious, double* lastPair,
                                                  const DoublePair* x, int count, DoublePair* y) noexcept
 {
     const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
-    const auto e1 = perLane (f.e1), e2 = perLane (f.e2);
+    const auto minusE1 = -perLane (f.e1), minusE2 = -perLane (f.e2);
     auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
     const auto last = loadLanes<Double4> (lastPair);
-    auto lastEven = spread<0, wholeRegisters> (last), lastOdd = spread<1, wholeRegisters> (last);
-    // One pair in, each sample spread over the sections: the sections' new values.
+    auto lastEven = spread<0, path> (last), lastOdd = spread<1, path> (last);
+    // One pair in, each sample spread over the sections: the sections' new values, the newest
+    // state last, so that each step waits only on one multiply-add.
     const auto step = [&] (Double8 even, Double8 odd) QUILLMERE_INLINE_LAMBDA
     {
-        const auto v = n0 * odd + n1 * even + n2 * lastOdd + n3 * lastEven - e2 * v2 - e1 * v1;
+        const auto inputs = multiplyAdd<path> (
+            n0, odd, multiplyAdd<path> (n1, even, multiplyAdd<path> (n2, lastOdd, n3 * lastEven)));
+        const auto v = multiplyAdd<path> (minusE1, v1, multiplyAdd<path> (minusE2, v2, inputs));
         v2 = v1;
         v1 = v;
         lastEven = even;
@@ -123,21 +125,21 @@ template <bool wholeRegisters>
     for (; m + 2 <= count; m += 2)
     {
         const auto pairs = loadLanes<Double4> (x + 2 * m), nextPairs = loadLanes<Double4> (x + 2 * m + 2);
-        const auto first = step (spread<0, wholeRegisters> (pairs), spread<1, wholeRegisters> (pairs));
-        const auto second =
-            step (spread<0, wholeRegisters> (nextPairs), spread<1, wholeRegisters> (nextPairs));
+        const auto first = step (spread<0, path> (pairs), spread<1, path> (pairs));
+        const auto second = step (spread<0, path> (nextPairs), spread<1, path> (nextPairs));
         const auto halves = __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
                             + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
-        storeLanes (y + m, __builtin_shufflevector (halves, halves, 0, 1, 4, 5)
-                               + __builtin_shufflevector (halves, halves, 2, 3, 6, 7)
-                               + __builtin_shufflevector (pairs, nextPairs, 2, 3, 6, 7) * f.direct);
+        storeLanes (y + m, multiplyAdd<path> (__builtin_shufflevector (pairs, nextPairs, 2, 3, 6, 7),
+                                              Double4 {} + f.direct,
+                                              __builtin_shufflevector (halves, halves, 0, 1, 4, 5)
+                                                  + __builtin_shufflevector (halves, halves, 2, 3, 6, 7)));
     }
     if (m < count)
     {
         const auto pair = loadLanes<Double4> (x + 2 * m);
-        y[m] = halvesAdded (
-                   halvesAdded (step (spread<0, wholeRegisters> (pair), spread<1, wholeRegisters> (pair))))
-               + __builtin_shufflevector (pair, pair, 2, 3) * f.direct;
+        y[m] = multiplyAdd<path> (
+            __builtin_shufflevector (pair, pair, 2, 3), DoublePair {} + f.direct,
+            halvesAdded (halvesAdded (step (spread<0, path> (pair), spread<1, path> (pair)))));
     }
     storeLanes (previous, v1);
     storeLanes (beforePrevious, v2);
@@ -197,7 +199,7 @@ template <bool wholeRegisters>
 }
 } // namespace cleandrive
 
-template <bool wholeRegisters>
+template <VectorPath path>
 inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int count,
                                          vectors::DoublePair* scratch, vectors::DoublePair* top) noexcept
 {
@@ -210,9 +212,9 @@ inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int
     {
         auto* to = (steps - step) % 2 == 1 ? top : scratch;
         if (step < plan.numFiltered)
-            filteredUp<wholeRegisters> (plan.filtered[static_cast<size_t> (step)]->up,
-                                        upStates[static_cast<size_t> (step)].previous,
-                                        upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
+            filteredUp<path> (plan.filtered[static_cast<size_t> (step)]->up,
+                              upStates[static_cast<size_t> (step)].previous,
+                              upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
         else
             linearUp (linearUpPrevious, from, count, to);
         from = to;
@@ -220,7 +222,7 @@ inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int
     }
 }
 
-template <bool wholeRegisters>
+template <VectorPath path>
 inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
                                            vectors::DoublePair* samples) noexcept
 {
@@ -237,9 +239,9 @@ inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
     {
         remaining /= 2;
         auto& state = downStates[static_cast<size_t> (step)];
-        filteredDown<wholeRegisters> (plan.filtered[static_cast<size_t> (step)]->down, state.previous,
-                                      state.beforePrevious, downInputs[static_cast<size_t> (step)].data(),
-                                      top, remaining, step == 0 ? samples : top);
+        filteredDown<path> (plan.filtered[static_cast<size_t> (step)]->down, state.previous,
+                            state.beforePrevious, downInputs[static_cast<size_t> (step)].data(), top,
+                            remaining, step == 0 ? samples : top);
     }
 }
 

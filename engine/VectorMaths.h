@@ -2,17 +2,23 @@
 // written with the compiler's generic vectors (GCC and Clang), so that one source becomes SSE2,
 // AVX2 or NEON code. Each is a fixed sequence of IEEE additions, multiplications, divisions and
 // square roots with no library call and no fused multiply-add, so that every processor computes
-// the same bits. Each is only as long as its use needs: the sine, whose 32-bit values feed the
-// arcsine where it is steepest, to 1e-13, so that it rounds to 32 bits as the true sine does; the
-// others to 1e-9 or better, far below the 32-bit steps of the gains and shapes they make (6e-8 near
-// 1), and far below what a 24-bit sample can hold where they drive 64-bit samples (the drive's
-// tanh).
+// the same bits; only the clean drive's exponential (exponential2Fraction) fuses its
+// multiply-adds, on every path alike (multiplyAdd). Each is only as long as its use needs: the
+// sine, whose 32-bit values feed the arcsine where it is steepest, to 1e-13, so that it rounds to
+// 32 bits as the true sine does; the others to 1e-9 or better, far below the 32-bit steps of the
+// gains and shapes they make (6e-8 near 1), and far below what a 24-bit sample can hold where they
+// drive 64-bit samples (the drive's tanh).
 #pragma once
 
 #include <array>
 #include <cstring>
 
+#if defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
 #include "engine/VectorTypes.h"
+#include "engine/WideVectors.h"
 
 namespace quillmere::vectors
 {
@@ -102,6 +108,127 @@ template <typename Lanes, typename Value>
 [[gnu::always_inline]] inline void storeLanes (Value* values, Lanes lanes) noexcept
 {
     std::memcpy (values, &lanes, sizeof (lanes));
+}
+
+/** The lower and the upper half of the lanes, and the two put together again. */
+template <typename Lanes> [[gnu::always_inline]] inline auto lowerHalf (Lanes x) noexcept
+{
+    if constexpr (sizeof (x) / sizeof (x[0]) == 8)
+        return __builtin_shufflevector (x, x, 0, 1, 2, 3);
+    else
+        return __builtin_shufflevector (x, x, 0, 1);
+}
+
+template <typename Lanes> [[gnu::always_inline]] inline auto upperHalf (Lanes x) noexcept
+{
+    if constexpr (sizeof (x) / sizeof (x[0]) == 8)
+        return __builtin_shufflevector (x, x, 4, 5, 6, 7);
+    else
+        return __builtin_shufflevector (x, x, 2, 3);
+}
+
+template <typename Half> [[gnu::always_inline]] inline auto joined (Half lower, Half upper) noexcept
+{
+    if constexpr (sizeof (lower) / sizeof (lower[0]) == 4)
+        return __builtin_shufflevector (lower, upper, 0, 1, 2, 3, 4, 5, 6, 7);
+    else
+        return __builtin_shufflevector (lower, upper, 0, 1, 2, 3);
+}
+
+/** How many 64-bit lanes a register of path holds. */
+template <VectorPath path>
+inline constexpr size_t registerLanes = path == VectorPath::avx512 ? 8
+                                        : path == VectorPath::avx2 ? 4
+                                                                   : 2;
+
+/** op, lane by lane on vectors of 64-bit floats (Double8, Double4 or DoublePair) of the same
+    size, in pieces of one register of path: the lanes split into halves until they fit. */
+template <VectorPath path, typename Op, typename Lanes, typename... More>
+[[gnu::always_inline]] inline Lanes byRegister (Op op, Lanes a, More... more) noexcept
+{
+    if constexpr (sizeof (a) / sizeof (a[0]) > registerLanes<path>)
+        return joined (byRegister<path> (op, lowerHalf (a), lowerHalf (more)...),
+                       byRegister<path> (op, upperHalf (a), upperHalf (more)...));
+    else
+        return op (a, more...);
+}
+
+// The clean drive's operations below name the instructions of each path, because GCC's vectoriser
+// does not reliably gather an operation written lane by lane into one. Clang's does: it (and any
+// processor but x86-64 and aarch64) takes them lane by lane.
+#if defined(__x86_64__) && ! defined(__clang__)
+#define QUILLMERE_X86_BUILTINS 1
+#endif
+
+/** a b + c lane by lane, rounded once (a fused multiply-add): the same bits on every path. The
+    AVX2 and AVX-512 paths and aarch64 have it as a vector instruction; the x86-64 baseline, which
+    has none, has the C library compute each lane. */
+template <VectorPath path, typename Lanes>
+[[gnu::always_inline]] inline Lanes multiplyAdd (Lanes a, Lanes b, Lanes c) noexcept
+{
+    return byRegister<path> (
+        [] (auto x, auto y, auto z) QUILLMERE_INLINE_LAMBDA
+        {
+            [[maybe_unused]] constexpr auto count = sizeof (x) / sizeof (x[0]);
+#if defined(__aarch64__)
+            return (decltype (x)) vfmaq_f64 ((float64x2_t) z, (float64x2_t) x, (float64x2_t) y);
+#else
+#if QUILLMERE_X86_BUILTINS
+            if constexpr (path != VectorPath::baseline && count == 8)
+                return __builtin_ia32_vfmaddpd512_mask (x, y, z, -1, 4); // every lane, current rounding
+            else if constexpr (path != VectorPath::baseline && count == 4)
+                return __builtin_ia32_vfmaddpd256 (x, y, z);
+            else if constexpr (path != VectorPath::baseline)
+                return __builtin_ia32_vfmaddpd (x, y, z);
+            else
+#endif
+            {
+                for (size_t lane = 0; lane < count; ++lane)
+                    x[lane] = __builtin_fma (x[lane], y[lane], z[lane]);
+                return x;
+            }
+#endif
+        },
+        a, b, c);
+}
+
+/** max (bound, x) lane by lane, or with smaller min (bound, x); x where either is a NaN (the rule
+    of x86's instructions; aarch64's keep the NaN too). */
+template <bool smaller, typename Lanes>
+[[gnu::always_inline]] inline Lanes boundedBy (Lanes bound, Lanes x) noexcept
+{
+    [[maybe_unused]] constexpr auto count = sizeof (x) / sizeof (x[0]);
+#if defined(__aarch64__)
+    if constexpr (smaller)
+        return (Lanes) vminq_f64 ((float64x2_t) bound, (float64x2_t) x);
+    else
+        return (Lanes) vmaxq_f64 ((float64x2_t) bound, (float64x2_t) x);
+#elif QUILLMERE_X86_BUILTINS
+    if constexpr (count == 8)
+        return smaller ? __builtin_ia32_minpd512_mask (bound, x, x, -1, 4)
+                       : __builtin_ia32_maxpd512_mask (bound, x, x, -1, 4);
+    else if constexpr (count == 4)
+        return smaller ? __builtin_ia32_minpd256 (bound, x) : __builtin_ia32_maxpd256 (bound, x);
+    else
+        return smaller ? __builtin_ia32_minpd (bound, x) : __builtin_ia32_maxpd (bound, x);
+#else
+    for (size_t lane = 0; lane < count; ++lane)
+        x[lane] = (smaller ? bound[lane] < x[lane] : bound[lane] > x[lane]) ? bound[lane] : x[lane];
+    return x;
+#endif
+}
+
+/** y held within +-limit lane by lane, as heldWithin does, in two instructions where heldWithin
+    takes five; a NaN stays a NaN. */
+template <VectorPath path, typename Lanes>
+[[gnu::always_inline]] inline Lanes clampedWithin (Lanes y, double limit) noexcept
+{
+    const auto clamp = [limit] (auto x) QUILLMERE_INLINE_LAMBDA
+    {
+        using Piece = decltype (x);
+        return boundedBy<true> (Piece {} + limit, boundedBy<false> (Piece {} - limit, x));
+    };
+    return byRegister<path> (clamp, y);
 }
 
 /** Each lane's square root, correctly rounded as the processor's own instruction gives it. */
@@ -292,7 +419,7 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes exponential2 (Lane
     2^t = 2^n e^x with n the nearest integer to t and x = (t - n) ln 2, and e^x = P(x) / P(-x), its
     [4/4] Pade approximant, within 3e-12 of it relatively for |x| <= (ln 2) / 2. P(x) and P(-x)
     share their even and odd parts, so the fraction takes fewer steps than exponential2's series. */
-template <typename Lanes>
+template <VectorPath path, typename Lanes>
 [[gnu::always_inline]] inline void exponential2Fraction (Lanes t, Lanes& numerator,
                                                          Lanes& denominator) noexcept
 {
@@ -303,8 +430,9 @@ template <typename Lanes>
     const auto shifted = t + roundingShift;
     const auto r = t - (shifted - roundingShift);
     const auto r2 = r * r;
-    const auto even = 1.0 + r2 * (even2 + r2 * even4);
-    const auto odd = r * (odd1 + r2 * odd3);
+    const auto even =
+        multiplyAdd<path> (r2, multiplyAdd<path> (r2, Lanes {} + even4, Lanes {} + even2), Lanes {} + 1.0);
+    const auto odd = r * multiplyAdd<path> (r2, Lanes {} + odd3, Lanes {} + odd1);
     numerator =
         bitCast<Lanes> (bitCast<Bits> (even + odd) + (bitCast<Bits> (shifted) << doubleExponentShift));
     denominator = even - odd;

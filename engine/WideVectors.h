@@ -1,14 +1,18 @@
 // The engine's one dependence on the processor it runs on. On x86-64 the sample loops are compiled
 // twice more, for AVX2 (256-bit vectors) and for AVX-512 (512-bit vectors, which hold a whole chunk
 // of eight 64-bit lanes), and prepare chooses the widest the processor has; every other processor,
-// aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline. Fused
-// multiply-adds stay off on every path (nothing is built with contraction), so all paths give the
-// same samples bit for bit.
+// aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline. Nothing is
+// built with contraction: a multiply-add is fused only where the code asks for one
+// (vectors::multiplyAdd), and then on every path alike, so all paths give the same samples bit for
+// bit. Both wider paths include the fused instructions, which every processor with AVX2 or AVX-512
+// has.
 #pragma once
 
+#include <type_traits>
+
 #if defined(__x86_64__)
-#define QUILLMERE_AVX2_TARGET [[gnu::target ("avx2")]]
-#define QUILLMERE_AVX512_TARGET [[gnu::target ("avx512f")]]
+#define QUILLMERE_AVX2_TARGET [[gnu::target ("avx2,fma")]]
+#define QUILLMERE_AVX512_TARGET [[gnu::target ("avx512f,fma")]]
 #else
 #define QUILLMERE_AVX2_TARGET
 #define QUILLMERE_AVX512_TARGET
@@ -35,27 +39,31 @@ VectorPath widestVectorPath() noexcept;
 /** Whether this processor runs path. */
 bool processorRuns (VectorPath path) noexcept;
 
+/** A path as a type, for code that names the instructions of the path it is compiled for. */
+template <VectorPath path> using CompiledFor = std::integral_constant<VectorPath, path>;
+
 namespace detail
 {
 template <typename Body> [[gnu::noinline]] void runBaseline (Body& body) noexcept
 {
-    body();
+    body (CompiledFor<VectorPath::baseline> {});
 }
 
 template <typename Body> [[gnu::noinline]] QUILLMERE_AVX2_TARGET void runAvx2 (Body& body) noexcept
 {
-    body();
+    body (CompiledFor<VectorPath::avx2> {});
 }
 
 template <typename Body> [[gnu::noinline]] QUILLMERE_AVX512_TARGET void runAvx512 (Body& body) noexcept
 {
-    body();
+    body (CompiledFor<VectorPath::avx512> {});
 }
 } // namespace detail
 
-/** Runs body compiled for path. body is a lambda marked QUILLMERE_INLINE_LAMBDA, so that it, and
-    every inline function and lambda so marked that it calls, becomes code of that path. Where the
-    wider paths do not exist (every processor but x86-64) they are the baseline. */
+/** Runs body compiled for path, given the path as a CompiledFor. body is a lambda marked
+    QUILLMERE_INLINE_LAMBDA, so that it, and every inline function and lambda so marked that it
+    calls, becomes code of that path. Where the wider paths do not exist (every processor but
+    x86-64) they are the baseline. */
 template <typename Body> void runCompiledFor (VectorPath path, Body&& body) noexcept
 {
     switch (path)

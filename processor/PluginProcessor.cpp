@@ -196,7 +196,7 @@ void QuillmereEffectsAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
 
     // In the engine's vector width, as the engine's own sample loop.
     runCompiledFor (engine.vectorPath,
-                    [&]() QUILLMERE_INLINE_LAMBDA
+                    [&] (auto) QUILLMERE_INLINE_LAMBDA
                     {
                         for (int start = 0; start < numSamples; start += subBlockSize)
                         {
