@@ -26,8 +26,9 @@ if(MINGW)
     add_link_options(-Wl,--no-insert-timestamp) # MinGW's linker writes the time into PE headers
 endif()
 
-# The same arithmetic on every processor: no multiply-add is fused into one rounding, neither in our
-# code nor in JUCE's (GCC fuses them by default on aarch64, Clang wherever the processor can). A
+# The same arithmetic on every processor: the compiler fuses no multiply-add into one rounding,
+# neither in our code nor in JUCE's (GCC fuses them by default on aarch64, Clang wherever the
+# processor can); only the clean drive fuses its own, by name and on every processor alike. A
 # parameter's snapped value and the engine's samples then come out the same on x86-64 and aarch64.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options(-ffp-contract=off)

@@ -135,11 +135,17 @@ template <typename Half> [[gnu::always_inline]] inline auto joined (Half lower, 
         return __builtin_shufflevector (lower, upper, 0, 1, 2, 3);
 }
 
-/** How many 64-bit lanes a register of path holds. */
+/** How many 64-bit lanes a register of path holds. Every path but x86-64's wider ones is 128 bits
+    wide (on other processors the wider paths are the baseline). */
 template <VectorPath path>
-inline constexpr size_t registerLanes = path == VectorPath::avx512 ? 8
-                                        : path == VectorPath::avx2 ? 4
-                                                                   : 2;
+inline constexpr size_t registerLanes =
+#if defined(__x86_64__)
+    path == VectorPath::avx512 ? 8
+    : path == VectorPath::avx2 ? 4
+                               : 2;
+#else
+    2;
+#endif
 
 /** op, lane by lane on vectors of 64-bit floats (Double8, Double4 or DoublePair) of the same
     size, in pieces of one register of path: the lanes split into halves until they fit. */
