@@ -53,7 +53,7 @@ grep -q "ARM aarch64" "$out/module.txt"
 echo "== tests under qemu: engine, processor, presets and state (the windows and the host tool's own are x86-64's)"
 qemu_start=$SECONDS
 qemu-aarch64 "$build/tests/QuillmereTests" --gtest_brief=1 \
-    --gtest_filter='CrossoverFilterBank.*:Modulator.*:Drive.*:IdlePath.*:WetCrossfade.*:Equivalence.*:ParameterMapping.*:ParameterLayout.*:BlockLoop.*:LinkedSwitches.*:Buses.*:TempoSync.*:Prepare.*:Clicks.*:RatesAndBlocks.*:RealtimeSafety.*:ParameterState.*:HostState.*:Programs.*:FactoryPresets.*:PresetFiles.*:PresetManagerTest.*:OutsideText.*' \
+    --gtest_filter='CrossoverFilterBank.*:Modulator.*:Drive.*:VectorMaths.*:IdlePath.*:WetCrossfade.*:Equivalence.*:ParameterMapping.*:ParameterLayout.*:BlockLoop.*:LinkedSwitches.*:Buses.*:TempoSync.*:Prepare.*:Clicks.*:RatesAndBlocks.*:RealtimeSafety.*:ParameterState.*:HostState.*:Programs.*:FactoryPresets.*:PresetFiles.*:PresetManagerTest.*:OutsideText.*' \
     | tee "$out/tests.txt"
 echo "== tests took $((SECONDS - qemu_start)) s under qemu"
 
