@@ -166,9 +166,66 @@ template <VectorPath path, typename Op, typename Lanes, typename... More>
 #define QUILLMERE_X86_BUILTINS 1
 #endif
 
+/** a b + c rounded once, as the fused instruction gives it, in additions and multiplications each
+    rounded as usual: for the x86-64 baseline, which has no such instruction (the C library's
+    function, which changes the rounding mode on the way, takes hundreds of nanoseconds). The
+    same bits as the instruction for finite operands whose products stay far inside the range of
+    normal numbers, as the clean drive's do; where it is not finite (an infinite or NaN operand, an
+    overflow), a b + c. Boldo and Melquiond's emulation: the product split exactly into the rounded
+    product and its error (Dekker's product with Veltkamp's split), c added to the rounded product
+    exactly (Knuth's two-sum), the two errors added rounding to odd (a result that is not exact
+    keeps its last bit set), and that added to the exact sum's rounded part. */
+template <typename Lanes>
+[[gnu::always_inline]] inline Lanes emulatedMultiplyAdd (Lanes a, Lanes b, Lanes c) noexcept
+{
+    using Bits = typename LaneTypes<Lanes>::Bits;
+    // x + y = sum + error exactly.
+    const auto exactSum = [] (Lanes x, Lanes y, Lanes& error) QUILLMERE_INLINE_LAMBDA
+    {
+        const auto sum = x + y, yPart = sum - x;
+        error = (x - (sum - yPart)) + (y - yPart);
+        return sum;
+    };
+    // x = high + low exactly, each with at most 26 significant bits.
+    const auto split = [] (Lanes x, Lanes& low) QUILLMERE_INLINE_LAMBDA
+    {
+        constexpr double splitter = 134217729.0; // 2^27 + 1
+        const auto scaled = x * splitter;
+        const auto high = scaled - (scaled - x);
+        low = x - high;
+        return high;
+    };
+    Lanes aLow, bLow, sumError, remainderError;
+    const auto aHigh = split (a, aLow), bHigh = split (b, bLow);
+    const auto product = a * b;
+    const auto productError = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+    const auto sum = exactSum (c, product, sumError);
+    const auto remainder = exactSum (sumError, productError, remainderError);
+
+    // Rounded to odd: where the remainder is not exact and its last bit is 0 (and it is not 0), the
+    // neighbour towards what it lost, whose last bit is 1. Integer steps, no comparisons (see
+    // positivePart).
+    const auto bits = bitCast<Bits> (remainder), lostBits = bitCast<Bits> (remainderError);
+    const auto nonZero = [] (Bits x) QUILLMERE_INLINE_LAMBDA // 1 where x, its sign aside, is not 0
+    {
+        x = x << 1;
+        return (x | (Bits {} - x)) >> 63;
+    };
+    const auto moves = (~bits & 1) & nonZero (lostBits) & nonZero (bits);
+    const auto outwards = ~(bits ^ lostBits) >> 63; // 1 where both have the same sign
+    const auto odd = bitCast<Lanes> (bits + (((outwards << 1) - 1) & (Bits {} - moves)));
+    // Less its negation, so that an exact zero keeps the sign the sum gave it.
+    const auto fused = sum - (0.0 - odd);
+
+    // All bits set where the exponent is all ones (infinite or NaN).
+    constexpr std::uint64_t exponentBits = 0x7ff0000000000000, lowestExponent = 0x0010000000000000;
+    const auto nonFinite = Bits {} - (((bitCast<Bits> (fused) & exponentBits) + lowestExponent) >> 63);
+    return select (nonFinite, product + c, fused);
+}
+
 /** a b + c lane by lane, rounded once (a fused multiply-add): the same bits on every path. The
     AVX2 and AVX-512 paths and aarch64 have it as a vector instruction; the x86-64 baseline, which
-    has none, has the C library compute each lane. */
+    has none, emulates it. */
 template <VectorPath path, typename Lanes>
 [[gnu::always_inline]] inline Lanes multiplyAdd (Lanes a, Lanes b, Lanes c) noexcept
 {
@@ -178,21 +235,28 @@ template <VectorPath path, typename Lanes>
             [[maybe_unused]] constexpr auto count = sizeof (x) / sizeof (x[0]);
 #if defined(__aarch64__)
             return (decltype (x)) vfmaq_f64 ((float64x2_t) z, (float64x2_t) x, (float64x2_t) y);
-#else
+#elif defined(__x86_64__)
+            if constexpr (path == VectorPath::baseline)
+                return emulatedMultiplyAdd (x, y, z);
 #if QUILLMERE_X86_BUILTINS
-            if constexpr (path != VectorPath::baseline && count == 8)
+            else if constexpr (count == 8)
                 return __builtin_ia32_vfmaddpd512_mask (x, y, z, -1, 4); // every lane, current rounding
-            else if constexpr (path != VectorPath::baseline && count == 4)
+            else if constexpr (count == 4)
                 return __builtin_ia32_vfmaddpd256 (x, y, z);
-            else if constexpr (path != VectorPath::baseline)
-                return __builtin_ia32_vfmaddpd (x, y, z);
             else
-#endif
+                return __builtin_ia32_vfmaddpd (x, y, z);
+#else
+            else
             {
                 for (size_t lane = 0; lane < count; ++lane)
                     x[lane] = __builtin_fma (x[lane], y[lane], z[lane]);
                 return x;
             }
+#endif
+#else
+            for (size_t lane = 0; lane < count; ++lane)
+                x[lane] = __builtin_fma (x[lane], y[lane], z[lane]);
+            return x;
 #endif
         },
         a, b, c);

@@ -17,12 +17,17 @@ using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
 using Double4 = double __attribute__ ((vector_size (4 * sizeof (double))));
 using Double8 = double __attribute__ ((vector_size (chunkSize * sizeof (double))));
 using Int32x8 = std::int32_t __attribute__ ((vector_size (chunkSize * sizeof (std::int32_t))));
+using UInt64x2 = std::uint64_t __attribute__ ((vector_size (2 * sizeof (std::uint64_t))));
 using UInt64x4 = std::uint64_t __attribute__ ((vector_size (4 * sizeof (std::uint64_t))));
 using UInt64x8 = std::uint64_t __attribute__ ((vector_size (chunkSize * sizeof (std::uint64_t))));
 
 /** The companion types of a vector of floats: its bits as integers, and for 32-bit floats the
     64-bit floats of the same lanes. */
 template <typename Lanes> struct LaneTypes;
+template <> struct LaneTypes<DoublePair>
+{
+    using Bits = UInt64x2;
+};
 template <> struct LaneTypes<Double4>
 {
     using Bits = UInt64x4;
