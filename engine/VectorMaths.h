@@ -229,37 +229,36 @@ template <typename Lanes>
 template <VectorPath path, typename Lanes>
 [[gnu::always_inline]] inline Lanes multiplyAdd (Lanes a, Lanes b, Lanes c) noexcept
 {
-    return byRegister<path> (
-        [] (auto x, auto y, auto z) QUILLMERE_INLINE_LAMBDA
-        {
-            [[maybe_unused]] constexpr auto count = sizeof (x) / sizeof (x[0]);
+    const auto laneByLane = [] (auto x, auto y, auto z) QUILLMERE_INLINE_LAMBDA
+    {
+        for (size_t lane = 0; lane < sizeof (x) / sizeof (x[0]); ++lane)
+            x[lane] = __builtin_fma (x[lane], y[lane], z[lane]);
+        return x;
+    };
+    const auto inRegister = [laneByLane] (auto x, auto y, auto z) QUILLMERE_INLINE_LAMBDA
+    {
+        [[maybe_unused]] constexpr auto count = sizeof (x) / sizeof (x[0]);
 #if defined(__aarch64__)
-            return (decltype (x)) vfmaq_f64 ((float64x2_t) z, (float64x2_t) x, (float64x2_t) y);
+        return (decltype (x)) vfmaq_f64 ((float64x2_t) z, (float64x2_t) x, (float64x2_t) y);
 #elif defined(__x86_64__)
-            if constexpr (path == VectorPath::baseline)
-                return emulatedMultiplyAdd (x, y, z);
+        if constexpr (path == VectorPath::baseline)
+            return emulatedMultiplyAdd (x, y, z);
 #if QUILLMERE_X86_BUILTINS
-            else if constexpr (count == 8)
-                return __builtin_ia32_vfmaddpd512_mask (x, y, z, -1, 4); // every lane, current rounding
-            else if constexpr (count == 4)
-                return __builtin_ia32_vfmaddpd256 (x, y, z);
-            else
-                return __builtin_ia32_vfmaddpd (x, y, z);
+        else if constexpr (count == 8)
+            return __builtin_ia32_vfmaddpd512_mask (x, y, z, -1, 4); // every lane, current rounding
+        else if constexpr (count == 4)
+            return __builtin_ia32_vfmaddpd256 (x, y, z);
+        else
+            return __builtin_ia32_vfmaddpd (x, y, z);
 #else
-            else
-            {
-                for (size_t lane = 0; lane < count; ++lane)
-                    x[lane] = __builtin_fma (x[lane], y[lane], z[lane]);
-                return x;
-            }
+        else
+            return laneByLane (x, y, z);
 #endif
 #else
-            for (size_t lane = 0; lane < count; ++lane)
-                x[lane] = __builtin_fma (x[lane], y[lane], z[lane]);
-            return x;
+        return laneByLane (x, y, z);
 #endif
-        },
-        a, b, c);
+    };
+    return byRegister<path> (inRegister, a, b, c);
 }
 
 /** max (bound, x) lane by lane, or with smaller min (bound, x); x where either is a NaN (the rule
