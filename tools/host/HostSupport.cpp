@@ -296,8 +296,11 @@ void processSilence (juce::AudioPluginInstance& instance, int blockSize)
         std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
     silence.clear();
     juce::MidiBuffer midi;
-    instance.processBlock (silence, midi);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
+    for (int round = 0; round < 2; ++round)
+    {
+        instance.processBlock (silence, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
+    }
 }
 
 const char* layoutName (const juce::AudioChannelSet& set)
