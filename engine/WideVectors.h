@@ -1,11 +1,11 @@
-// The engine's one dependence on the processor it runs on. On x86-64 the sample loops are compiled
-// twice more, for AVX2 (256-bit vectors) and for AVX-512 (512-bit vectors, which hold a whole chunk
-// of eight 64-bit lanes), and prepare chooses the widest the processor has; every other processor,
-// aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline. Nothing is
-// built with contraction: a multiply-add is fused only where the code asks for one
-// (vectors::multiplyAdd), and then on every path alike, so all paths give the same samples bit for
-// bit. Both wider paths include the fused instructions, which every processor with AVX2 or AVX-512
-// has.
+// The engine's choice of the processor's vector instructions. On x86-64 the sample loops are
+// compiled twice more, for AVX2 (256-bit vectors) and for AVX-512 (512-bit vectors, which hold a
+// whole chunk of eight 64-bit lanes), and prepare chooses the widest the processor has; every other
+// processor, aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline.
+// Nothing is built with contraction: a multiply-add is fused only where the code asks for one
+// (vectors::multiplyAdd, which, like the clean drive's clamp, names each path's instructions), and
+// then on every path alike, so all paths give the same samples bit for bit. Both wider paths
+// include the fused instructions, which every processor with AVX2 or AVX-512 has.
 #pragma once
 
 #include <type_traits>
