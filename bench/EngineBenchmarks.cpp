@@ -1,7 +1,8 @@
 // Cost per stereo sample frame at 48 kHz in blocks of 512: the engine and the plain reference
 // side by side at typical settings and at full drive in both drive modes, the engine's idle path, its
-// crossover sections alone (the floor), and the processor's whole block loop; at the end, the ratios the
-// engine is held to.
+// crossover sections alone (the floor), and the processor's whole block loop; each of the engine's
+// cases on every vector path this processor runs (named after it: "engineDefaults/avx2"); at the
+// end, the ratios the engine is held to on each path.
 #include <benchmark/benchmark.h>
 
 #include <iomanip>
@@ -21,6 +22,19 @@ using quillmere::vectors::Double4;
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int channels = 2;
+
+/** The vector paths this processor runs, each with the name its benchmarks carry. */
+std::vector<std::pair<quillmere::VectorPath, const char*>> pathsThisProcessorRuns()
+{
+    using quillmere::VectorPath;
+    std::vector<std::pair<VectorPath, const char*>> paths;
+    for (const auto& [path, name] : { std::pair { VectorPath::avx512, "avx512" },
+                                      std::pair { VectorPath::avx2, "avx2" },
+                                      std::pair { VectorPath::baseline, "baseline" } })
+        if (quillmere::processorRuns (path))
+            paths.emplace_back (path, name);
+    return paths;
+}
 
 struct Settings
 {
@@ -56,10 +70,12 @@ void reportPerFrame (benchmark::State& state)
 }
 
 /** Engine is HarmonicTremolo or the reference, which shares its fields. */
-template <typename Engine> void runEngine (benchmark::State& state, Settings settings)
+template <typename Engine>
+void runEngine (benchmark::State& state, Settings settings, quillmere::VectorPath path)
 {
     Engine engine;
     engine.prepare (sampleRate);
+    engine.vectorPath = path;
     engine.targetIncrement = engine.currentIncrement = 4.0 / sampleRate;
     engine.depth.setCurrentAndTargetValue (settings.depth);
     engine.drive.setCurrentAndTargetValue (settings.drive);
@@ -97,10 +113,11 @@ template <typename Engine> void runEngine (benchmark::State& state, Settings set
 
 /** The floor: the crossover's four sections for both channels, as the engine runs them (with the
     engine's vector width). */
-void crossoverSectionsAlone (benchmark::State& state)
+void crossoverSectionsAlone (benchmark::State& state, quillmere::VectorPath path)
 {
     HarmonicTremolo engine;
     engine.prepare (sampleRate);
+    engine.vectorPath = path;
     quillmere::CrossoverLanes crossover (engine.sections);
     auto buffer = noise();
     auto *left = buffer.getWritePointer (0), *right = buffer.getWritePointer (1);
@@ -120,7 +137,7 @@ void setParameter (juce::AudioProcessorValueTreeState& parameters, const char* i
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-void wholeProcessBlock (benchmark::State& state, Settings settings)
+void wholeProcessBlock (benchmark::State& state, Settings settings, quillmere::VectorPath path)
 {
     namespace ids = quillmere::ParameterIds;
     quillmere::QuillmereEffectsAudioProcessor processor;
@@ -129,7 +146,10 @@ void wholeProcessBlock (benchmark::State& state, Settings settings)
     setParameter (processor.parameters, ids::tremoloStereo, settings.stereo * 100.0f);
     setParameter (processor.parameters, ids::tremoloDrive, settings.drive * 100.0f);
     setParameter (processor.parameters, ids::tremoloOn, settings.on ? 1.0f : 0.0f);
+    processor.setCleanDrive (settings.clean);
     processor.prepareToPlay (sampleRate, blockSize);
+    // prepareToPlay chose the widest path; another is forced as the engine's own cases force it.
+    const_cast<HarmonicTremolo&> (processor.getEngine()).vectorPath = path;
     auto buffer = noise();
     juce::MidiBuffer midi;
     for (auto _ : state)
@@ -140,8 +160,8 @@ void wholeProcessBlock (benchmark::State& state, Settings settings)
     reportPerFrame (state);
 }
 
-/** The console's report, and after it the ratios of the engine's goals: the median of repeated
-    runs where there are repetitions, CPU time throughout. */
+/** The console's report, and after it the ratios of the engine's goals on each path: the median
+    of repeated runs where there are repetitions, CPU time throughout. */
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -176,16 +196,24 @@ public:
         };
 
         auto& out = GetOutputStream();
-        out << "\nRatios of CPU time (goal):\n";
-        for (const auto& ratio : ratios)
+        for (const auto& [path, pathName] : pathsThisProcessorRuns())
         {
-            const auto numerator = times.find (ratio.numerator), denominator = times.find (ratio.denominator);
-            if (numerator == times.end() || denominator == times.end())
-                continue;
-            const auto value = numerator->second / denominator->second;
-            out << "  " << std::left << std::setw (70) << ratio.what << std::right << std::fixed
-                << std::setprecision (2) << std::setw (6) << value << "  (<= " << ratio.goal << ")"
-                << (value <= ratio.goal ? "" : "  missed") << "\n";
+            out << "\nRatios of CPU time on the " << pathName << " path (goal):\n";
+            const auto timeOf = [&, name = pathName] (const char* benchmark)
+            {
+                const auto found = times.find (std::string (benchmark) + "/" + name);
+                return found == times.end() ? 0.0 : found->second;
+            };
+            for (const auto& ratio : ratios)
+            {
+                const auto numerator = timeOf (ratio.numerator), denominator = timeOf (ratio.denominator);
+                if (numerator <= 0.0 || denominator <= 0.0)
+                    continue;
+                const auto value = numerator / denominator;
+                out << "  " << std::left << std::setw (70) << ratio.what << std::right << std::fixed
+                    << std::setprecision (2) << std::setw (6) << value << "  (<= " << ratio.goal << ")"
+                    << (value <= ratio.goal ? "" : "  missed") << "\n";
+            }
         }
         benchmark::ConsoleReporter::Finalize();
     }
@@ -202,22 +230,30 @@ void registerBenchmarks()
         { "FullDrive", fullDrive },
         { "FullDriveClean", fullDriveClean },
     };
-    for (const auto& [name, settings] : cases)
+    const auto named = [] (const char* what, const char* setting, const char* path)
+    { return std::string (what) + setting + "/" + path; };
+    for (const auto& [path, pathName] : pathsThisProcessorRuns())
     {
-        benchmark::RegisterBenchmark ((std::string ("engine") + name).c_str(), runEngine<HarmonicTremolo>,
-                                      settings);
-        benchmark::RegisterBenchmark ((std::string ("reference") + name).c_str(),
-                                      runEngine<quillmere::test::ReferenceTremolo>, settings);
-    }
-    benchmark::RegisterBenchmark ("engineIdle", runEngine<HarmonicTremolo>, idle);
-    benchmark::RegisterBenchmark ("crossoverSectionsAlone", crossoverSectionsAlone);
+        for (const auto& [name, settings] : cases)
+        {
+            benchmark::RegisterBenchmark (named ("engine", name, pathName).c_str(), runEngine<HarmonicTremolo>,
+                                          settings, path);
+            benchmark::RegisterBenchmark (named ("reference", name, pathName).c_str(),
+                                          runEngine<quillmere::test::ReferenceTremolo>, settings, path);
+        }
+        benchmark::RegisterBenchmark (named ("engine", "Idle", pathName).c_str(), runEngine<HarmonicTremolo>,
+                                      idle, path);
+        benchmark::RegisterBenchmark (named ("crossoverSectionsAlone", "", pathName).c_str(),
+                                      crossoverSectionsAlone, path);
 
-    // What the plug-in costs a host.
-    for (const auto& [name, settings] :
-         { std::pair { "Defaults", defaults }, std::pair { "Shape85Stereo100Drive50", heavy },
-           std::pair { "Idle", idle } })
-        benchmark::RegisterBenchmark ((std::string ("wholeProcessBlock") + name).c_str(), wholeProcessBlock,
-                                      settings);
+        // What the plug-in costs a host.
+        for (const auto& [name, settings] :
+             { std::pair { "Defaults", defaults }, std::pair { "Shape85Stereo100Drive50", heavy },
+               std::pair { "FullDrive", fullDrive }, std::pair { "FullDriveClean", fullDriveClean },
+               std::pair { "Idle", idle } })
+            benchmark::RegisterBenchmark (named ("wholeProcessBlock", name, pathName).c_str(),
+                                          wholeProcessBlock, settings, path);
+    }
 }
 
 } // namespace
