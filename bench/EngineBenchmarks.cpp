@@ -17,7 +17,7 @@
 namespace
 {
 using quillmere::HarmonicTremolo;
-using quillmere::vectors::Double4;
+using quillmere::vectors::DoublePair;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
@@ -100,32 +100,34 @@ void runEngine (benchmark::State& state, Settings settings, quillmere::VectorPat
 }
 
 /** One block through the crossover's four sections for both channels, band sums to the output. */
-[[gnu::always_inline]] inline void splitBlock (quillmere::CrossoverLanes& crossover, float* left,
+template <quillmere::VectorPath path>
+[[gnu::always_inline]] inline void splitBlock (std::array<quillmere::BiquadSection, 4>& sections, float* left,
                                                float* right) noexcept
 {
+    quillmere::CrossoverLanes<path> crossover (sections);
     for (int i = 0; i < blockSize; ++i)
     {
-        const auto bands = crossover.split (Double4 { left[i], right[i], left[i], right[i] });
-        left[i] = static_cast<float> (bands[0] + bands[2]);
-        right[i] = static_cast<float> (bands[1] + bands[3]);
+        const auto bands = crossover.split (DoublePair { left[i], right[i] });
+        const auto sum = bands.low + bands.high;
+        left[i] = static_cast<float> (sum[0]);
+        right[i] = static_cast<float> (sum[1]);
     }
+    crossover.store (sections, channels);
 }
 
-/** The floor: the crossover's four sections for both channels, as the engine runs them (with the
-    engine's vector width). */
+/** The floor: the crossover's four sections for both channels, as the engine runs them (in the
+    path's registers). */
 void crossoverSectionsAlone (benchmark::State& state, quillmere::VectorPath path)
 {
     HarmonicTremolo engine;
     engine.prepare (sampleRate);
-    engine.vectorPath = path;
-    quillmere::CrossoverLanes crossover (engine.sections);
     auto buffer = noise();
     auto *left = buffer.getWritePointer (0), *right = buffer.getWritePointer (1);
     const juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        quillmere::runCompiledFor (engine.vectorPath, [&] (auto) QUILLMERE_INLINE_LAMBDA
-                                   { splitBlock (crossover, left, right); });
+        quillmere::runCompiledFor (path, [&] (auto compiledFor) QUILLMERE_INLINE_LAMBDA
+                                   { splitBlock<decltype (compiledFor)::value> (engine.sections, left, right); });
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);

@@ -2,79 +2,136 @@
 #pragma once
 
 #include "engine/Crossover.h"
-#include "engine/VectorTypes.h"
+#include "engine/VectorMaths.h"
+#include "engine/WideVectors.h"
 
 namespace quillmere
 {
 
-/** The four sections for a sub-block, in four lanes: {low band of channel 0, of channel 1, high band
-    of channel 0, of channel 1}. The first stage runs sections 0 and 2 side by side, the second
-    sections 1 and 3, so that a sample of both channels passes all four sections in two steps of four
-    lanes. Coefficients and states are taken from the sections and the states written back after.
-    Everything is inline, so that the states stay in registers through the sample loop. */
-class CrossoverLanes
+/** The four sections for a sub-block, in the registers of path, both channels of a section side by
+    side. Where a register holds four lanes, a stage runs a low-pass and a high-pass section in one
+    vector, {low band of channel 0, of channel 1, high band of channel 0, of channel 1}: the first
+    stage sections 0 and 2, the second sections 1 and 3. Where it holds two (128-bit registers), each
+    section is a stage of its own. Coefficients and states are taken from the sections and the
+    states written back after. Everything is inline, so that the states stay in registers through
+    the sample loop. */
+template <VectorPath path> class CrossoverLanes
 {
-public:
-    [[gnu::always_inline]] explicit CrossoverLanes (const std::array<BiquadSection, 4>& sections) noexcept
-        : first (sections[0], sections[2])
-        , second (sections[1], sections[3])
-    {
-    }
+    static constexpr bool bandsTogether = vectors::registerLanes<path> >= 4;
+    using Lanes = std::conditional_t<bandsTogether, vectors::Double4, vectors::DoublePair>;
 
-    /** Writes channel 0's states back, and channel 1's only for two channels: a mono call leaves
-        channel 1 alone. */
-    [[gnu::always_inline]] void store (std::array<BiquadSection, 4>& sections, int numChannels) const noexcept
-    {
-        first.store (sections[0], sections[2], numChannels);
-        second.store (sections[1], sections[3], numChannels);
-    }
-
-    /** Both bands of both channels of one sample; x holds {channel 0, channel 1, channel 0, channel 1}. */
-    [[gnu::always_inline]] vectors::Double4 split (vectors::Double4 x) noexcept
-    {
-        return second.update (first.update (x));
-    }
-
-private:
-    /** A low-pass section in lanes 0 and 1 and a high-pass section in lanes 2 and 3. */
+    /** One section in every pair of lanes: the first one's (the low band's) in the first pair, the
+        second one's in the second where there are four lanes. */
     struct Stage
     {
-        vectors::Double4 b0, b1, b2, a1, a2, z1, z2;
+        Lanes b0, b1, b2, a1, a2, z1, z2;
 
-        [[gnu::always_inline]] Stage (const BiquadSection& low, const BiquadSection& high) noexcept
-            : b0 { low.b0, low.b0, high.b0, high.b0 }
-            , b1 { low.b1, low.b1, high.b1, high.b1 }
-            , b2 { low.b2, low.b2, high.b2, high.b2 }
-            , a1 { low.a1, low.a1, high.a1, high.a1 }
-            , a2 { low.a2, low.a2, high.a2, high.a2 }
-            , z1 { low.z1[0], low.z1[1], high.z1[0], high.z1[1] }
-            , z2 { low.z2[0], low.z2[1], high.z2[0], high.z2[1] }
+        [[gnu::always_inline]] Stage (const BiquadSection& first, const BiquadSection& second) noexcept
+            : b0 (perPair (first.b0, second.b0))
+            , b1 (perPair (first.b1, second.b1))
+            , b2 (perPair (first.b2, second.b2))
+            , a1 (perPair (first.a1, second.a1))
+            , a2 (perPair (first.a2, second.a2))
+            , z1 (states (first.z1, second.z1))
+            , z2 (states (first.z2, second.z2))
         {
         }
 
-        [[gnu::always_inline]] void store (BiquadSection& low, BiquadSection& high,
+        [[gnu::always_inline]] static Lanes perPair (double first, double second) noexcept
+        {
+            if constexpr (bandsTogether)
+                return Lanes { first, first, second, second };
+            else
+                return Lanes { first, first };
+        }
+
+        [[gnu::always_inline]] static Lanes states (const double (&first)[2], const double (&second)[2]) noexcept
+        {
+            if constexpr (bandsTogether)
+                return Lanes { first[0], first[1], second[0], second[1] };
+            else
+                return Lanes { first[0], first[1] };
+        }
+
+        /** Channel 0's words, and channel 1's only for two channels: a mono call leaves channel 1
+            alone. (Both channels' words in every case, as a loop over a varying count would become
+            calls to the library's copy.) */
+        [[gnu::always_inline]] void store (BiquadSection& first, BiquadSection& second,
                                            int numChannels) const noexcept
         {
-            // Both channels' words in every case (a loop over a varying count would become calls
-            // to the library's copy), channel 1's kept as they were for one channel.
             const auto keep = numChannels < 2;
-            low.z1[0] = z1[0];
-            low.z2[0] = z2[0];
-            high.z1[0] = z1[2];
-            high.z2[0] = z2[2];
-            low.z1[1] = keep ? low.z1[1] : z1[1];
-            low.z2[1] = keep ? low.z2[1] : z2[1];
-            high.z1[1] = keep ? high.z1[1] : z1[3];
-            high.z2[1] = keep ? high.z2[1] : z2[3];
+            const auto write = [keep] (double (&words)[2], double channel0, double channel1) QUILLMERE_INLINE_LAMBDA
+            {
+                words[0] = channel0;
+                words[1] = keep ? words[1] : channel1;
+            };
+            write (first.z1, z1[0], z1[1]);
+            write (first.z2, z2[0], z2[1]);
+            if constexpr (bandsTogether)
+            {
+                write (second.z1, z1[2], z1[3]);
+                write (second.z2, z2[2], z2[3]);
+            }
         }
 
-        [[gnu::always_inline]] vectors::Double4 update (vectors::Double4 x) noexcept
+        [[gnu::always_inline]] Lanes update (Lanes x) noexcept
         {
             return biquadUpdate (b0, b1, b2, a1, a2, x, z1, z2);
         }
     };
 
-    Stage first, second;
+public:
+    [[gnu::always_inline]] explicit CrossoverLanes (const std::array<BiquadSection, 4>& sections) noexcept
+        : stages (makeStages (sections))
+    {
+    }
+
+    [[gnu::always_inline]] void store (std::array<BiquadSection, 4>& sections, int numChannels) const noexcept
+    {
+        if constexpr (bandsTogether)
+        {
+            stages[0].store (sections[0], sections[2], numChannels);
+            stages[1].store (sections[1], sections[3], numChannels);
+        }
+        else
+        {
+            for (size_t k = 0; k < sections.size(); ++k)
+                stages[k].store (sections[k], sections[k], numChannels);
+        }
+    }
+
+    /** Both bands of one sample: each of channel 0 and channel 1. */
+    struct Bands
+    {
+        vectors::DoublePair low, high;
+    };
+
+    /** Both bands of both channels of one sample x {channel 0, channel 1}. */
+    [[gnu::always_inline]] Bands split (vectors::DoublePair x) noexcept
+    {
+        if constexpr (bandsTogether)
+        {
+            const auto bands = stages[1].update (stages[0].update (__builtin_shufflevector (x, x, 0, 1, 0, 1)));
+            return { __builtin_shufflevector (bands, bands, 0, 1), __builtin_shufflevector (bands, bands, 2, 3) };
+        }
+        else
+        {
+            return { stages[1].update (stages[0].update (x)), stages[3].update (stages[2].update (x)) };
+        }
+    }
+
+private:
+    using Stages = std::array<Stage, bandsTogether ? 2 : 4>;
+
+    [[gnu::always_inline]] static Stages makeStages (const std::array<BiquadSection, 4>& s) noexcept
+    {
+        if constexpr (bandsTogether)
+            return { Stage (s[0], s[2]), Stage (s[1], s[3]) };
+        else
+            return { Stage (s[0], s[0]), Stage (s[1], s[1]), Stage (s[2], s[2]), Stage (s[3], s[3]) };
+    }
+
+    Stages stages;
 };
 
 } // namespace quillmere

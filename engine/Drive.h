@@ -14,14 +14,15 @@ namespace quillmere
     argument (vectors::hyperbolicTangent). */
 inline constexpr double topRateExponentLimit = vectors::tanhArgumentLimit * vectors::log2E;
 
-[[gnu::always_inline]] inline HarmonicTremolo::DriveCurves
-HarmonicTremolo::driveCurvesFor (Float4 amounts) noexcept
+template <typename Floats, typename Lanes>
+[[gnu::always_inline]] inline HarmonicTremolo::DriveCurvesOf<Lanes>
+HarmonicTremolo::driveCurvesFor (Floats amounts) noexcept
 {
     using namespace vectors;
-    DriveCurves curves;
-    for (int k = 0; k < 4; ++k)
+    DriveCurvesOf<Lanes> curves;
+    for (size_t k = 0; k < sizeof (amounts) / sizeof (amounts[0]); ++k)
         curves.gain[k] = juce::Decibels::decibelsToGain (amounts[k] * maxDriveDecibels);
-    curves.bias = __builtin_convertvector(amounts, Double4) * driveBiasAtFull;
+    curves.bias = __builtin_convertvector(amounts, Lanes) * driveBiasAtFull;
 
     // The same tanh as the samples get, so that 0 stays exactly 0 and the reference level comes
     // out at the reference level.
@@ -63,17 +64,41 @@ template <VectorPath path, typename Lanes>
     return (a * biasDenominator - biasNumerator * q) * scale / (a + q);
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block, int start) const noexcept
+template <VectorPath path>
+[[gnu::always_inline]] inline void HarmonicTremolo::computeInput (SubBlock& block) const noexcept
 {
     using namespace vectors;
-    // Four samples at a time, channel 0 and channel 1 of each side by side.
-    constexpr int samplesPerStep = chunkSize / maxChannels;
-    for (int i = start; i < start + chunkSize; i += samplesPerStep)
+    using Doubles = typename Registers<path>::Doubles;
+    using Floats = typename Registers<path>::Floats;
+    constexpr int lanes = Registers<path>::lanes;
+
+    // Half a register of samples at a time, channel 0 and channel 1 of each side by side; a
+    // sample's two values where a register holds two lanes.
+    constexpr int samplesPerStep = lanes / maxChannels;
+    using Half = std::conditional_t<lanes == 8, Float4, FloatPair>;
+    const auto interleaved = [] (const float* first, const float* second) QUILLMERE_INLINE_LAMBDA
     {
-        const auto x = __builtin_convertvector(__builtin_shufflevector (loadLanes<Float4> (block.dry[0] + i),
-                                                                        loadLanes<Float4> (block.dry[1] + i),
-                                                                        0, 4, 1, 5, 2, 6, 3, 7),
-                                               Double8);
+        if constexpr (lanes == 2)
+            return Floats { *first, *second };
+        else if constexpr (lanes == 4)
+            return __builtin_shufflevector (loadLanes<Half> (first), loadLanes<Half> (second), 0, 2, 1, 3);
+        else
+            return __builtin_shufflevector (loadLanes<Half> (first), loadLanes<Half> (second), 0, 4, 1, 5, 2,
+                                            6, 3, 7);
+    };
+    const auto pairedUp = [] (const float* values) QUILLMERE_INLINE_LAMBDA
+    {
+        if constexpr (lanes == 2)
+            return Floats {} + *values;
+        else if constexpr (lanes == 4)
+            return __builtin_shufflevector (loadLanes<Half> (values), loadLanes<Half> (values), 0, 0, 1, 1);
+        else
+            return __builtin_shufflevector (loadLanes<Half> (values), loadLanes<Half> (values), 0, 0, 1, 1, 2,
+                                            2, 3, 3);
+    };
+    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+    {
+        const auto x = __builtin_convertvector(interleaved (block.dry[0] + i, block.dry[1] + i), Doubles);
         if (! block.driven)
         {
             storeLanes (block.input + i, x);
@@ -90,17 +115,12 @@ template <VectorPath path, typename Lanes>
             continue;
         }
 
-        const auto amounts = loadLanes<Float4> (block.drive + i);
+        // Each sample's curve in both of its lanes; where the amount is 0 the sample passes as it is.
+        const auto amounts = pairedUp (block.drive + i);
         const auto curves = driveCurvesFor (amounts);
-        const auto perSample = [] (Double4 values) QUILLMERE_INLINE_LAMBDA
-        { return __builtin_shufflevector (values, values, 0, 0, 1, 1, 2, 2, 3, 3); };
-        const auto curve = (hyperbolicTangent (x * perSample (curves.gain) + perSample (curves.bias))
-                            - perSample (curves.offset))
-                           * perSample (curves.normaliser);
-
-        // Where the amount is 0 the sample passes as it is.
-        const auto amountLanes = perSample (__builtin_convertvector(amounts, Double4));
-        storeLanes (block.input + i, select (whereNegative (0.0 - amountLanes), curve, x));
+        const auto curve = (hyperbolicTangent (x * curves.gain + curves.bias) - curves.offset) * curves.normaliser;
+        storeLanes (block.input + i,
+                    select (whereNegative (0.0 - __builtin_convertvector(amounts, Doubles)), curve, x));
     }
 }
 

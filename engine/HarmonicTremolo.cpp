@@ -31,13 +31,15 @@ using namespace vectors;
         std::fill (values + numSamples, values + paddedSamples, values[numSamples - 1]);
 }
 
-/** count samples from one array to another: a whole sub-block chunk by chunk in vectors, where a
-    copy of any size would call the library. */
+/** count samples from one array to another: a whole sub-block register by register, where a copy
+    of any size would call the library. */
+template <VectorPath path>
 [[gnu::always_inline]] inline void copySamples (const float* from, int count, float* to) noexcept
 {
+    using Floats = typename Registers<path>::Floats;
     if (count == HarmonicTremolo::maxSubBlockSize)
-        for (int start = 0; start < count; start += chunkSize)
-            storeLanes (to + start, loadLanes<Float8> (from + start));
+        for (int start = 0; start < count; start += Registers<path>::lanes)
+            storeLanes (to + start, loadLanes<Floats> (from + start));
     else
         std::copy (from, from + count, to);
 }
@@ -159,84 +161,78 @@ template <VectorPath path>
                 static_cast<float> (i + 1) * (wetEnd - wetStart) / static_cast<float> (numSamples) + wetStart;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::mixBands (SubBlock& block, int start) noexcept
+template <VectorPath path>
+[[gnu::always_inline]] inline void HarmonicTremolo::mixBands (SubBlock& block) noexcept
 {
-    // The crossover's output holds two samples in each eight lanes: {low 0, low 1, high 0, high 1}
-    // of each, channel by channel. Shuffled into each band's eight samples of each channel.
-    const auto* bands = block.bands + start;
-    const auto a = loadLanes<Double8> (bands), b = loadLanes<Double8> (bands + 2),
-               c = loadLanes<Double8> (bands + 4), d = loadLanes<Double8> (bands + 6);
-    const auto lowAB = __builtin_shufflevector (a, b, 0, 4, 8, 12, 1, 5, 9, 13);
-    const auto lowCD = __builtin_shufflevector (c, d, 0, 4, 8, 12, 1, 5, 9, 13);
-    const auto highAB = __builtin_shufflevector (a, b, 2, 6, 10, 14, 3, 7, 11, 15);
-    const auto highCD = __builtin_shufflevector (c, d, 2, 6, 10, 14, 3, 7, 11, 15);
-    const Double8 lowBands[] { __builtin_shufflevector (lowAB, lowCD, 0, 1, 2, 3, 8, 9, 10, 11),
-                               __builtin_shufflevector (lowAB, lowCD, 4, 5, 6, 7, 12, 13, 14, 15) };
-    const Double8 highBands[] { __builtin_shufflevector (highAB, highCD, 0, 1, 2, 3, 8, 9, 10, 11),
-                                __builtin_shufflevector (highAB, highCD, 4, 5, 6, 7, 12, 13, 14, 15) };
-
-    const auto widened = [start] (const float* values)
-    { return __builtin_convertvector(loadLanes<Float8> (values + start), Double8); };
-    const auto mix = loadLanes<Float8> (block.mix + start);
-    for (int ch = 0; ch < block.numChannels; ++ch)
+    using Doubles = typename Registers<path>::Doubles;
+    using Floats = typename Registers<path>::Floats;
+    for (int i = 0; i < block.paddedSamples; i += Registers<path>::lanes)
     {
-        // A gain or a trim of exactly 1 changes nothing: without depth or balance it is skipped.
-        const auto oscillator = std::min (ch, block.numOscillators - 1);
-        auto low = lowBands[ch], high = highBands[ch];
-        if (block.modulated)
+        const auto widened = [i] (const float* values) QUILLMERE_INLINE_LAMBDA
+        { return __builtin_convertvector(loadLanes<Floats> (values + i), Doubles); };
+        const auto mix = loadLanes<Floats> (block.mix + i);
+        for (int ch = 0; ch < block.numChannels; ++ch)
         {
-            low *= widened (block.curves[oscillator]);
-            high *= widened (block.curves[maxChannels + oscillator]);
+            // A gain or a trim of exactly 1 changes nothing: without depth or balance it is skipped.
+            const auto oscillator = std::min (ch, block.numOscillators - 1);
+            auto low = loadLanes<Doubles> (block.bands[ch] + i);
+            auto high = loadLanes<Doubles> (block.bands[maxChannels + ch] + i);
+            if (block.modulated)
+            {
+                low *= widened (block.curves[oscillator]);
+                high *= widened (block.curves[maxChannels + oscillator]);
+            }
+            if (block.trimmed)
+            {
+                low *= widened (block.lowTrim);
+                high *= widened (block.highTrim);
+            }
+            const auto wet = __builtin_convertvector(low + high, Floats);
+            auto* dry = block.dry[ch] + i;
+            storeLanes (dry, (wet - loadLanes<Floats> (dry)) * mix + loadLanes<Floats> (dry));
         }
-        if (block.trimmed)
-        {
-            low *= widened (block.lowTrim);
-            high *= widened (block.highTrim);
-        }
-        const auto wet = __builtin_convertvector(low + high, Float8);
-        auto* dry = block.dry[ch] + start;
-        storeLanes (dry, (wet - loadLanes<Float8> (dry)) * mix + loadLanes<Float8> (dry));
     }
 }
 
 template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::runStages (SubBlock& block) noexcept
 {
-    // Stage by stage over the whole sub-block: within a stage every chunk is independent of the
-    // others, so the processor overlaps them instead of waiting on one chain of dependent steps at
-    // a time. The oscillator's stages, whose chains are the longest, take two chunks at a time.
+    // Stage by stage over the whole sub-block: within a stage every register's lanes are
+    // independent of the others', so the processor overlaps them instead of waiting on one chain
+    // of dependent steps at a time.
     if (block.modulated)
     {
-        for (int start = 0; start < block.paddedSamples; start += oscillatorLanes)
-            computeOscillator (block, start);
-        for (int start = 0; start < block.paddedSamples; start += oscillatorLanes)
-            computeExponents (block, start);
+        computeOscillator<path> (block);
+        computeExponents<path> (block);
     }
     if (block.standardRuns)
-        for (int start = 0; start < block.paddedSamples; start += chunkSize)
-            computeInput (block, start);
+        computeInput<path> (block);
     if (block.cleanRuns)
         computeCleanInput<path> (block);
 
     // The crossover's sample loop is one chain of dependent steps, every sample waiting on the one
-    // before: the gains, which do not wait on it, are computed beside it chunk by chunk.
-    CrossoverLanes crossover (sections);
+    // before: the gains, which do not wait on it, are computed beside it chunk by chunk. Each band
+    // of each channel is stored as it comes out, so that the mix reads whole registers of samples.
+    CrossoverLanes<path> crossover (sections);
     for (int start = 0; start < block.paddedSamples; start += chunkSize)
     {
         if (block.modulated)
-            computeGains (block, start);
+            computeGains<path> (block, start);
         const auto end = std::min (start + chunkSize, block.numSamples);
         for (int i = start; i < end; ++i)
         {
-            const auto x = block.input[i];
-            block.bands[i] = crossover.split (__builtin_shufflevector (x, x, 0, 1, 0, 1));
+            const auto bands = crossover.split (block.input[i]);
+            block.bands[0][i] = bands.low[0];
+            block.bands[1][i] = bands.low[1];
+            block.bands[maxChannels][i] = bands.high[0];
+            block.bands[maxChannels + 1][i] = bands.high[1];
         }
-        std::fill (block.bands + end, block.bands + start + chunkSize, Double4 {});
+        for (auto& band : block.bands)
+            std::fill (band + end, band + start + chunkSize, 0.0);
     }
     crossover.store (sections, block.numChannels);
 
-    for (int start = 0; start < block.paddedSamples; start += chunkSize)
-        mixBands (block, start);
+    mixBands<path> (block);
 }
 
 template <VectorPath path>
@@ -253,7 +249,7 @@ template <VectorPath path>
     for (int ch = 0; ch < maxChannels; ++ch)
     {
         const auto copied = ch < numChannels ? numSamples : 0;
-        copySamples (channels[ch], copied, block.dry[ch]);
+        copySamples<path> (channels[ch], copied, block.dry[ch]);
         std::fill (block.dry[ch] + copied, block.dry[ch] + block.paddedSamples, 0.0f);
     }
 
@@ -264,7 +260,7 @@ template <VectorPath path>
     if (block.cleanRuns && ! cleanShare.isSmoothing() && cleanShare.getTargetValue() <= 0.0f)
         cleanFilters.clear();
     for (int ch = 0; ch < block.numChannels; ++ch)
-        copySamples (block.dry[ch], block.numSamples, channels[ch]);
+        copySamples<path> (block.dry[ch], block.numSamples, channels[ch]);
 }
 
 void HarmonicTremolo::process (float* const* channels, int numChannels, int numSamples, float wetStart,

@@ -93,16 +93,19 @@ private:
     using Double4 = vectors::Double4;
     using DoublePair = vectors::DoublePair;
     static constexpr int chunkSize = vectors::chunkSize;
+
     /** The samples per step of the oscillator's stages and the logarithms, whose chains of
-        dependent steps are the longest: two chunks side by side. */
+        dependent steps are the longest: two AVX-512 registers side by side, or four AVX2 or eight
+        SSE2 registers, which the processor overlaps. */
     static constexpr int oscillatorLanes = 2 * chunkSize;
 
-    /** The drive stage's constants for four drive amounts, one in each lane: the curve
+    /** The drive stage's constants for drive amounts, one in each lane: the curve
         (tanh (g x + b) - tanh b) N. */
-    struct DriveCurves
+    template <typename Lanes> struct DriveCurvesOf
     {
-        Double4 gain, bias, offset, normaliser;
+        Lanes gain, bias, offset, normaliser;
     };
+    using DriveCurves = DriveCurvesOf<Double4>;
 
     /** The same curves in the form the clean drive runs at its top rate: with
         2^(2 log2 e (g x + b)) = a / q and a_b / q_b the same at x = 0,
@@ -125,9 +128,8 @@ private:
     static constexpr int numCurves = 2 * maxChannels;
 
     /** One active sub-block on its way through the stages, each of which runs over whole chunks of
-        eight lanes from one array to the next; entries past the sub-block are padding up to a whole
-        chunk of samples (the oscillator's stages, which take two chunks at a time, fill the curves
-        and exponents up to a whole step, within the arrays). */
+        eight samples from one array to the next; entries past the sub-block are padding up to a
+        whole chunk. */
     struct SubBlock
     {
         int numChannels = 0, numSamples = 0, paddedSamples = 0;
@@ -153,12 +155,14 @@ private:
         /** The crossover's input, dry or driven, channel 0 and channel 1 of each sample. */
         alignas (64) DoublePair input[maxSubBlockSize];
 
-        /** The crossover's output, sample by sample: {low band of channel 0, of channel 1, high
-            band of channel 0, of channel 1}. */
-        alignas (64) Double4 bands[maxSubBlockSize];
+        /** The crossover's output, each band of each channel as consecutive samples: the low band
+            of channel 0, of channel 1, the high band of channel 0, of channel 1 (the lanes of the
+            crossover's output in their order). */
+        alignas (64) double bands[2 * maxChannels][maxSubBlockSize];
     };
 
-    static DriveCurves driveCurvesFor (Float4 amounts) noexcept;
+    template <typename Floats, typename Lanes = typename vectors::LaneTypes<Floats>::Wide>
+    static DriveCurvesOf<Lanes> driveCurvesFor (Floats amounts) noexcept;
     template <VectorPath path> static TopRateCurves topRateCurvesFor (const DriveCurves& curves) noexcept;
 
     /** An active sub-block from the dry input to the blended output. Inline, with every helper of
@@ -173,15 +177,16 @@ private:
     /** Steps the three ramps through the sub-block: depth, drive, the trims and the mix. */
     template <VectorPath path> void stepRamps (SubBlock& block, float wetStart, float wetEnd) noexcept;
 
-    /** The oscillator's stages for oscillatorLanes samples from start: its values (sine, shaped)
-        and their half-waves; 1.6 times the logarithms of these. Then the bands' gains for one chunk
-        from start, in place of the half-waves. */
-    void computeOscillator (SubBlock& block, int start) const noexcept;
-    static void computeExponents (SubBlock& block, int start) noexcept;
-    static void computeGains (SubBlock& block, int start) noexcept;
+    /** The oscillator's stages for the whole sub-block: its values (sine, shaped) and their
+        half-waves; 1.6 times the logarithms of these. Then the bands' gains for one chunk from
+        start, in place of the half-waves. */
+    template <VectorPath path> void computeOscillator (SubBlock& block) const noexcept;
+    template <VectorPath path> static void computeExponents (SubBlock& block) noexcept;
+    template <VectorPath path> static void computeGains (SubBlock& block, int start) noexcept;
 
-    /** The crossover's input for one chunk: the dry samples, driven where the drive amount is above 0. */
-    void computeInput (SubBlock& block, int start) const noexcept;
+    /** The crossover's input for the whole sub-block: the dry samples, driven where the drive
+        amount is above 0. */
+    template <VectorPath path> void computeInput (SubBlock& block) const noexcept;
 
     /** The clean drive's part of the crossover's input for the whole sub-block: the dry samples up to
         the top rate, driven there, and down again; crossfaded with the standard drive's input while
@@ -193,9 +198,8 @@ private:
     template <VectorPath path>
     void driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept;
 
-    /** One chunk's bands, the gains and trims applied, summed and blended with the dry samples in
-        place. */
-    static void mixBands (SubBlock& block, int start) noexcept;
+    /** The bands, the gains and trims applied, summed and blended with the dry samples in place. */
+    template <VectorPath path> static void mixBands (SubBlock& block) noexcept;
 
     /** Every stage after the ramps, from the dry samples to the blended ones in place. */
     template <VectorPath path> void runStages (SubBlock& block) noexcept;

@@ -66,55 +66,71 @@ inline void HarmonicTremolo::advanceOscillator (int numSamples) noexcept
         phase -= 1.0;
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeOscillator (SubBlock& block,
-                                                                       int start) const noexcept
+template <VectorPath path>
+[[gnu::always_inline]] inline void HarmonicTremolo::computeOscillator (SubBlock& block) const noexcept
 {
     using namespace oscillator;
+    using Step = VectorsOf<oscillatorLanes>;
+    using Doubles = typename Step::Doubles;
+    using Floats = typename Step::Floats;
+    constexpr int lanes = oscillatorLanes;
+
     const auto glideDistance = currentIncrement - targetIncrement;
-    Double16 steps;
-    for (int i = 0; i < oscillatorLanes; ++i)
+    Doubles steps;
+    for (int i = 0; i < lanes; ++i)
         steps[i] = i + 1.0;
-    const auto phases =
-        phaseAfter (phase, targetIncrement, glideDistance, steps + static_cast<double> (start),
-                    loadLanes<Double16> (&glideSum[static_cast<size_t> (start + 1)]));
     const auto toTriangle = std::clamp (2.0f * shape, 0.0f, 1.0f);
     const auto toSquare = std::clamp (2.0f * shape - 1.0f, 0.0f, 1.0f);
 
-    // Channel 1 lags channel 0 by stereo half cycles.
-    for (int ch = 0; ch < block.numOscillators; ++ch)
+    for (int start = 0; start < block.paddedSamples; start += lanes)
     {
-        const auto lag = ch == 0 ? 0.0 : static_cast<double> (stereo) * 0.5;
-        auto v = __builtin_convertvector(sineOfCycles (phases - lag), Float16);
-        if (shape > 0.0f)
-            v = shaped (v, toTriangle, toSquare);
-        storeLanes (block.curves[ch] + start, halfWave (v));
-        storeLanes (block.curves[maxChannels + ch] + start, halfWave (-v));
+        const auto phases =
+            phaseAfter (phase, targetIncrement, glideDistance, steps + static_cast<double> (start),
+                        loadLanes<Doubles> (&glideSum[static_cast<size_t> (start + 1)]));
+
+        // Channel 1 lags channel 0 by stereo half cycles.
+        for (int ch = 0; ch < block.numOscillators; ++ch)
+        {
+            const auto lag = ch == 0 ? 0.0 : static_cast<double> (stereo) * 0.5;
+            auto v = __builtin_convertvector(sineOfCycles (phases - lag), Floats);
+            if (shape > 0.0f)
+                v = shaped (v, toTriangle, toSquare);
+            storeLanes (block.curves[ch] + start, halfWave (v));
+            storeLanes (block.curves[maxChannels + ch] + start, halfWave (-v));
+        }
     }
 }
 
-[[gnu::always_inline]] inline void HarmonicTremolo::computeExponents (SubBlock& block, int start) noexcept
+template <VectorPath path>
+[[gnu::always_inline]] inline void HarmonicTremolo::computeExponents (SubBlock& block) noexcept
 {
     using namespace vectors;
+    using Step = VectorsOf<oscillatorLanes>;
+    using Floats = typename Step::Floats;
     // The gain curve's exponent, 1.6 log2 of the half-wave; a half-wave of 0 reads as 2^-127.
     for (int curve = 0; curve < numCurves; ++curve)
         if (curve % maxChannels < block.numOscillators)
-            storeLanes (block.exponents[curve] + start,
-                        logarithm2 (loadLanes<Float16> (block.curves[curve] + start))
-                            * static_cast<double> (gainCurveExponent));
+            for (int start = 0; start < block.paddedSamples; start += oscillatorLanes)
+                storeLanes (block.exponents[curve] + start,
+                            logarithm2 (loadLanes<Floats> (block.curves[curve] + start))
+                                * static_cast<double> (gainCurveExponent));
 }
 
+template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::computeGains (SubBlock& block, int start) noexcept
 {
     using namespace vectors;
+    using Doubles = typename Registers<path>::Doubles;
+    using Floats = typename Registers<path>::Floats;
     // 1 - halfWave^1.6 * depth in 32 bits; a half-wave of 0 gives 2^-203, which is 0 in 32 bits.
-    const auto depth = loadLanes<Float8> (block.depth + start);
     for (int curve = 0; curve < numCurves; ++curve)
         if (curve % maxChannels < block.numOscillators)
-            storeLanes (block.curves[curve] + start,
-                        1.0f
-                            - __builtin_convertvector(
-                                  exponential2 (loadLanes<Double8> (block.exponents[curve] + start)), Float8)
-                                  * depth);
+            for (int i = start; i < start + chunkSize; i += Registers<path>::lanes)
+                storeLanes (block.curves[curve] + i,
+                            1.0f
+                                - __builtin_convertvector(
+                                      exponential2 (loadLanes<Doubles> (block.exponents[curve] + i)), Floats)
+                                      * loadLanes<Floats> (block.depth + i));
 }
 
 } // namespace quillmere

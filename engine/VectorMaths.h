@@ -147,6 +147,13 @@ inline constexpr size_t registerLanes =
     2;
 #endif
 
+/** The vectors of one register of path: as many 64-bit floats as it holds, and 32-bit floats of as
+    many lanes (the stages widen the one into the other). */
+template <VectorPath path> struct Registers : VectorsOf<static_cast<int> (registerLanes<path>)>
+{
+    static constexpr int lanes = static_cast<int> (registerLanes<path>);
+};
+
 /** op, lane by lane on vectors of 64-bit floats (Double8, Double4 or DoublePair) of the same
     size, in pieces of one register of path: the lanes split into halves until they fit. */
 template <VectorPath path, typename Op, typename Lanes, typename... More>

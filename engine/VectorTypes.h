@@ -7,15 +7,20 @@
 namespace quillmere::vectors
 {
 
-// The stages of the sample loop run over the sub-block in chunks of eight lanes (one AVX-512
-// register of 64-bit floats, two AVX2 registers, four SSE2 or NEON registers); the crossover runs
-// each sample in four lanes, two bands of two channels.
+// The stages of the sample loop run over the sub-block in chunks of eight samples, each stage in
+// vectors of one register of the path it is compiled for (engine/VectorMaths.h, Registers): a
+// vector wider than the processor's registers is not one value to GCC but a block of memory, which
+// it copies through general-purpose registers and the stack. The crossover runs each sample in four
+// lanes, two bands of two channels (two registers of two lanes where registers are 128 bits wide).
 inline constexpr int chunkSize = 8;
+using FloatPair = float __attribute__ ((vector_size (2 * sizeof (float))));
 using Float4 = float __attribute__ ((vector_size (4 * sizeof (float))));
 using Float8 = float __attribute__ ((vector_size (chunkSize * sizeof (float))));
 using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
 using Double4 = double __attribute__ ((vector_size (4 * sizeof (double))));
 using Double8 = double __attribute__ ((vector_size (chunkSize * sizeof (double))));
+using Int32x2 = std::int32_t __attribute__ ((vector_size (2 * sizeof (std::int32_t))));
+using Int32x4 = std::int32_t __attribute__ ((vector_size (4 * sizeof (std::int32_t))));
 using Int32x8 = std::int32_t __attribute__ ((vector_size (chunkSize * sizeof (std::int32_t))));
 using UInt64x2 = std::uint64_t __attribute__ ((vector_size (2 * sizeof (std::uint64_t))));
 using UInt64x4 = std::uint64_t __attribute__ ((vector_size (4 * sizeof (std::uint64_t))));
@@ -36,13 +41,23 @@ template <> struct LaneTypes<Double8>
 {
     using Bits = UInt64x8;
 };
+template <> struct LaneTypes<FloatPair>
+{
+    using Bits = Int32x2;
+    using Wide = DoublePair;
+};
+template <> struct LaneTypes<Float4>
+{
+    using Bits = Int32x4;
+    using Wide = Double4;
+};
 template <> struct LaneTypes<Float8>
 {
     using Bits = Int32x8;
     using Wide = Double8;
 };
 
-// Two chunks side by side, for the oscillator's long chains of dependent steps.
+// Two AVX-512 registers side by side, for the oscillator's long chains of dependent steps.
 using Float16 = float __attribute__ ((vector_size (2 * chunkSize * sizeof (float))));
 using Double16 = double __attribute__ ((vector_size (2 * chunkSize * sizeof (double))));
 using Int32x16 = std::int32_t __attribute__ ((vector_size (2 * chunkSize * sizeof (std::int32_t))));
@@ -55,6 +70,29 @@ template <> struct LaneTypes<Float16>
 {
     using Bits = Int32x16;
     using Wide = Double16;
+};
+
+/** The vectors of count 64-bit floats and of count 32-bit floats. */
+template <int count> struct VectorsOf;
+template <> struct VectorsOf<2>
+{
+    using Doubles = DoublePair;
+    using Floats = FloatPair;
+};
+template <> struct VectorsOf<4>
+{
+    using Doubles = Double4;
+    using Floats = Float4;
+};
+template <> struct VectorsOf<8>
+{
+    using Doubles = Double8;
+    using Floats = Float8;
+};
+template <> struct VectorsOf<16>
+{
+    using Doubles = Double16;
+    using Floats = Float16;
 };
 
 } // namespace quillmere::vectors
