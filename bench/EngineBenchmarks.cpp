@@ -107,7 +107,8 @@ template <quillmere::VectorPath path>
     quillmere::CrossoverLanes<path> crossover (sections);
     for (int i = 0; i < blockSize; ++i)
     {
-        const auto bands = crossover.split (DoublePair { left[i], right[i] });
+        const DoublePair x { left[i], right[i] };
+        const auto bands = i == 0 ? crossover.splitFirst (x) : crossover.split (x);
         const auto sum = bands.low + bands.high;
         left[i] = static_cast<float> (sum[0]);
         right[i] = static_cast<float> (sum[1]);

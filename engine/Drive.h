@@ -96,31 +96,38 @@ template <VectorPath path>
             return __builtin_shufflevector (loadLanes<Half> (values), loadLanes<Half> (values), 0, 0, 1, 1, 2,
                                             2, 3, 3);
     };
-    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+    // Each case its own loop, so that its constants stay in registers through it.
+    const auto forEachStep = [&block, interleaved] (auto drive) QUILLMERE_INLINE_LAMBDA
     {
-        const auto x = __builtin_convertvector(interleaved (block.dry[0] + i, block.dry[1] + i), Doubles);
-        if (! block.driven)
-        {
-            storeLanes (block.input + i, x);
-            continue;
-        }
-
+        for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+            storeLanes (block.input + i,
+                        drive (i, __builtin_convertvector(interleaved (block.dry[0] + i, block.dry[1] + i), Doubles)));
+    };
+    if (! block.driven)
+    {
+        forEachStep ([] (int, Doubles x) QUILLMERE_INLINE_LAMBDA { return x; });
+    }
+    else if (! block.driveMoves)
+    {
         // At rest the amount is above 0 (a sub-block at rest at 0 is not driven), with its curve's
         // constants computed once.
-        if (! block.driveMoves)
-        {
-            storeLanes (block.input + i,
-                        (hyperbolicTangent (x * restingDriveGain + restingDriveBias) - restingDriveOffset)
-                            * restingDriveNormaliser);
-            continue;
-        }
-
+        const auto gain = restingDriveGain, bias = restingDriveBias, offset = restingDriveOffset,
+                   normaliser = restingDriveNormaliser;
+        forEachStep ([=] (int, Doubles x) QUILLMERE_INLINE_LAMBDA
+                     { return (hyperbolicTangent (x * gain + bias) - offset) * normaliser; });
+    }
+    else
+    {
         // Each sample's curve in both of its lanes; where the amount is 0 the sample passes as it is.
-        const auto amounts = pairedUp (block.drive + i);
-        const auto curves = driveCurvesFor (amounts);
-        const auto curve = (hyperbolicTangent (x * curves.gain + curves.bias) - curves.offset) * curves.normaliser;
-        storeLanes (block.input + i,
-                    select (whereNegative (0.0 - __builtin_convertvector(amounts, Doubles)), curve, x));
+        forEachStep (
+            [&block, pairedUp] (int i, Doubles x) QUILLMERE_INLINE_LAMBDA
+            {
+                const auto amounts = pairedUp (block.drive + i);
+                const auto curves = driveCurvesFor (amounts);
+                const auto curve =
+                    (hyperbolicTangent (x * curves.gain + curves.bias) - curves.offset) * curves.normaliser;
+                return select (whereNegative (0.0 - __builtin_convertvector(amounts, Doubles)), curve, x);
+            });
     }
 }
 

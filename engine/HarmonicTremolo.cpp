@@ -213,20 +213,24 @@ template <VectorPath path>
     // The crossover's sample loop is one chain of dependent steps, every sample waiting on the one
     // before: the gains, which do not wait on it, are computed beside it chunk by chunk. Each band
     // of each channel is stored as it comes out, so that the mix reads whole registers of samples.
+    if (block.numSamples == 0)
+        return;
     CrossoverLanes<path> crossover (sections);
+    const auto storeBands = [&block] (int i, typename CrossoverLanes<path>::Bands bands) QUILLMERE_INLINE_LAMBDA
+    {
+        block.bands[0][i] = bands.low[0];
+        block.bands[1][i] = bands.low[1];
+        block.bands[maxChannels][i] = bands.high[0];
+        block.bands[maxChannels + 1][i] = bands.high[1];
+    };
+    storeBands (0, crossover.splitFirst (block.input[0]));
     for (int start = 0; start < block.paddedSamples; start += chunkSize)
     {
         if (block.modulated)
             computeGains<path> (block, start);
         const auto end = std::min (start + chunkSize, block.numSamples);
-        for (int i = start; i < end; ++i)
-        {
-            const auto bands = crossover.split (block.input[i]);
-            block.bands[0][i] = bands.low[0];
-            block.bands[1][i] = bands.low[1];
-            block.bands[maxChannels][i] = bands.high[0];
-            block.bands[maxChannels + 1][i] = bands.high[1];
-        }
+        for (int i = std::max (start, 1); i < end; ++i)
+            storeBands (i, crossover.split (block.input[i]));
         for (auto& band : block.bands)
             std::fill (band + end, band + start + chunkSize, 0.0);
     }
