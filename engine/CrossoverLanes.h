@@ -25,7 +25,7 @@ namespace quillmere
     are, and the states written back are the transposed form's. */
 template <VectorPath path> class CrossoverLanes
 {
-    static constexpr bool bandsTogether = vectors::registerLanes<path> >= 4;
+    static constexpr bool bandsTogether = registerLanes<path> >= 4;
     using Lanes = std::conditional_t<bandsTogether, vectors::Double4, vectors::DoublePair>;
 
     /** One section in every pair of lanes: the first one's (the low band's) in the first pair, the

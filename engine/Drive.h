@@ -72,8 +72,8 @@ template <VectorPath path>
     using Floats = typename Registers<path>::Floats;
     constexpr int lanes = Registers<path>::lanes;
 
-    // Half a register of samples at a time, channel 0 and channel 1 of each side by side; a
-    // sample's two values where a register holds two lanes.
+    // The dry samples in the path's registers, half a register of samples at a time, channel 0 and
+    // channel 1 of each side by side (a sample's two values where a register holds two lanes).
     constexpr int samplesPerStep = lanes / maxChannels;
     using Half = std::conditional_t<lanes == 8, Float4, FloatPair>;
     const auto interleaved = [] (const float* first, const float* second) QUILLMERE_INLINE_LAMBDA
@@ -86,48 +86,39 @@ template <VectorPath path>
             return __builtin_shufflevector (loadLanes<Half> (first), loadLanes<Half> (second), 0, 4, 1, 5, 2,
                                             6, 3, 7);
     };
-    const auto pairedUp = [] (const float* values) QUILLMERE_INLINE_LAMBDA
-    {
-        if constexpr (lanes == 2)
-            return Floats {} + *values;
-        else if constexpr (lanes == 4)
-            return __builtin_shufflevector (loadLanes<Half> (values), loadLanes<Half> (values), 0, 0, 1, 1);
-        else
-            return __builtin_shufflevector (loadLanes<Half> (values), loadLanes<Half> (values), 0, 0, 1, 1, 2,
-                                            2, 3, 3);
-    };
-    // Each case its own loop, so that its constants stay in registers through it.
-    const auto forEachStep = [&block, interleaved] (auto drive) QUILLMERE_INLINE_LAMBDA
-    {
-        for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
-            storeLanes (block.input + i,
-                        drive (i, __builtin_convertvector(interleaved (block.dry[0] + i, block.dry[1] + i), Doubles)));
-    };
+    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+        storeLanes (block.input + i,
+                    __builtin_convertvector(interleaved (block.dry[0] + i, block.dry[1] + i), Doubles));
     if (! block.driven)
-    {
-        forEachStep ([] (int, Doubles x) QUILLMERE_INLINE_LAMBDA { return x; });
-    }
-    else if (! block.driveMoves)
+        return;
+
+    // The curve over long stretches of lanes (see longChainLanes), both channels alike.
+    using Wide = VectorsOf<longChainLanes<path>>;
+    auto* values = reinterpret_cast<double*> (block.input);
+    const auto count = maxChannels * block.paddedSamples;
+    if (! block.driveMoves)
     {
         // At rest the amount is above 0 (a sub-block at rest at 0 is not driven), with its curve's
         // constants computed once.
-        const auto gain = restingDriveGain, bias = restingDriveBias, offset = restingDriveOffset,
-                   normaliser = restingDriveNormaliser;
-        forEachStep ([=] (int, Doubles x) QUILLMERE_INLINE_LAMBDA
-                     { return (hyperbolicTangent (x * gain + bias) - offset) * normaliser; });
+        for (int i = 0; i < count; i += longChainLanes<path>)
+            storeLanes (values + i, (hyperbolicTangent (loadLanes<typename Wide::Doubles> (values + i) * restingDriveGain
+                                                        + restingDriveBias)
+                                     - restingDriveOffset)
+                                        * restingDriveNormaliser);
+        return;
     }
-    else
+
+    // Each sample's curve in both of its lanes; where the amount is 0 the sample passes as it is.
+    alignas (64) float amounts[maxChannels * maxSubBlockSize];
+    for (int i = 0; i < count; ++i)
+        amounts[i] = block.drive[i / maxChannels];
+    for (int i = 0; i < count; i += longChainLanes<path>)
     {
-        // Each sample's curve in both of its lanes; where the amount is 0 the sample passes as it is.
-        forEachStep (
-            [&block, pairedUp] (int i, Doubles x) QUILLMERE_INLINE_LAMBDA
-            {
-                const auto amounts = pairedUp (block.drive + i);
-                const auto curves = driveCurvesFor (amounts);
-                const auto curve =
-                    (hyperbolicTangent (x * curves.gain + curves.bias) - curves.offset) * curves.normaliser;
-                return select (whereNegative (0.0 - __builtin_convertvector(amounts, Doubles)), curve, x);
-            });
+        const auto amount = loadLanes<typename Wide::Floats> (amounts + i);
+        const auto x = loadLanes<typename Wide::Doubles> (values + i);
+        const auto curves = driveCurvesFor (amount);
+        const auto curve = (hyperbolicTangent (x * curves.gain + curves.bias) - curves.offset) * curves.normaliser;
+        storeLanes (values + i, select (whereNegative (0.0 - __builtin_convertvector(amount, typename Wide::Doubles)), curve, x));
     }
 }
 

@@ -248,7 +248,7 @@ template <VectorPath path>
     SubBlock block;
     block.numChannels = numChannels;
     block.numSamples = numSamples;
-    block.paddedSamples = (numSamples + chunkSize - 1) / chunkSize * chunkSize;
+    block.paddedSamples = (numSamples + paddingSize - 1) / paddingSize * paddingSize;
     block.numOscillators = numChannels > 1 && stereo > 0.0f ? 2 : 1;
     for (int ch = 0; ch < maxChannels; ++ch)
     {

@@ -94,10 +94,18 @@ private:
     using DoublePair = vectors::DoublePair;
     static constexpr int chunkSize = vectors::chunkSize;
 
-    /** The samples per step of the oscillator's stages and the logarithms, whose chains of
-        dependent steps are the longest: two AVX-512 registers side by side, or four AVX2 or eight
-        SSE2 registers, which the processor overlaps. */
-    static constexpr int oscillatorLanes = 2 * chunkSize;
+    /** The lanes per step of the stages whose chains of dependent steps are long (the oscillator,
+        the logarithms, the drive's curve): eight registers of the path side by side, at most a
+        whole sub-block, which the processor overlaps. GCC turns arithmetic on such vectors into the
+        same operations on each register; it is the stages that move lanes about that run in single
+        registers. */
+    template <VectorPath path>
+    static constexpr int longChainLanes =
+        std::min (8 * static_cast<int> (registerLanes<path>), maxSubBlockSize);
+
+    /** The stages' padding: the sub-block rounded up to a whole number of these samples, so that
+        the long chains' steps, two channels of half their lanes, end within it. */
+    static constexpr int paddingSize = maxSubBlockSize / 2;
 
     /** The drive stage's constants for drive amounts, one in each lane: the curve
         (tanh (g x + b) - tanh b) N. */

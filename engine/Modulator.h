@@ -70,10 +70,10 @@ template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::computeOscillator (SubBlock& block) const noexcept
 {
     using namespace oscillator;
-    using Step = VectorsOf<oscillatorLanes>;
+    using Step = VectorsOf<longChainLanes<path>>;
     using Doubles = typename Step::Doubles;
     using Floats = typename Step::Floats;
-    constexpr int lanes = oscillatorLanes;
+    constexpr int lanes = longChainLanes<path>;
 
     const auto glideDistance = currentIncrement - targetIncrement;
     Doubles steps;
@@ -105,12 +105,12 @@ template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::computeExponents (SubBlock& block) noexcept
 {
     using namespace vectors;
-    using Step = VectorsOf<oscillatorLanes>;
+    using Step = VectorsOf<longChainLanes<path>>;
     using Floats = typename Step::Floats;
     // The gain curve's exponent, 1.6 log2 of the half-wave; a half-wave of 0 reads as 2^-127.
     for (int curve = 0; curve < numCurves; ++curve)
         if (curve % maxChannels < block.numOscillators)
-            for (int start = 0; start < block.paddedSamples; start += oscillatorLanes)
+            for (int start = 0; start < block.paddedSamples; start += longChainLanes<path>)
                 storeLanes (block.exponents[curve] + start,
                             logarithm2 (loadLanes<Floats> (block.curves[curve] + start))
                                 * static_cast<double> (gainCurveExponent));

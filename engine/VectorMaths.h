@@ -135,17 +135,7 @@ template <typename Half> [[gnu::always_inline]] inline auto joined (Half lower, 
         return __builtin_shufflevector (lower, upper, 0, 1, 2, 3);
 }
 
-/** How many 64-bit lanes a register of path holds. Every path but x86-64's wider ones is 128 bits
-    wide (on other processors the wider paths are the baseline). */
-template <VectorPath path>
-inline constexpr size_t registerLanes =
-#if defined(__x86_64__)
-    path == VectorPath::avx512 ? 8
-    : path == VectorPath::avx2 ? 4
-                               : 2;
-#else
-    2;
-#endif
+using quillmere::registerLanes;
 
 /** The vectors of one register of path: as many 64-bit floats as it holds, and 32-bit floats of as
     many lanes (the stages widen the one into the other). */

@@ -57,7 +57,8 @@ template <> struct LaneTypes<Float8>
     using Wide = Double8;
 };
 
-// Two AVX-512 registers side by side, for the oscillator's long chains of dependent steps.
+// Several registers side by side, for the long chains of dependent steps (the oscillator, the
+// logarithms, the drive's curve).
 using Float16 = float __attribute__ ((vector_size (2 * chunkSize * sizeof (float))));
 using Double16 = double __attribute__ ((vector_size (2 * chunkSize * sizeof (double))));
 using Int32x16 = std::int32_t __attribute__ ((vector_size (2 * chunkSize * sizeof (std::int32_t))));
@@ -70,6 +71,19 @@ template <> struct LaneTypes<Float16>
 {
     using Bits = Int32x16;
     using Wide = Double16;
+};
+using Float32 = float __attribute__ ((vector_size (4 * chunkSize * sizeof (float))));
+using Double32 = double __attribute__ ((vector_size (4 * chunkSize * sizeof (double))));
+using Int32x32 = std::int32_t __attribute__ ((vector_size (4 * chunkSize * sizeof (std::int32_t))));
+using UInt64x32 = std::uint64_t __attribute__ ((vector_size (4 * chunkSize * sizeof (std::uint64_t))));
+template <> struct LaneTypes<Double32>
+{
+    using Bits = UInt64x32;
+};
+template <> struct LaneTypes<Float32>
+{
+    using Bits = Int32x32;
+    using Wide = Double32;
 };
 
 /** The vectors of count 64-bit floats and of count 32-bit floats. */
@@ -93,6 +107,11 @@ template <> struct VectorsOf<16>
 {
     using Doubles = Double16;
     using Floats = Float16;
+};
+template <> struct VectorsOf<32>
+{
+    using Doubles = Double32;
+    using Floats = Float32;
 };
 
 } // namespace quillmere::vectors

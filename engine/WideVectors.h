@@ -8,6 +8,7 @@
 // include the fused instructions, which every processor with AVX2 or AVX-512 has.
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 #if defined(__x86_64__)
@@ -38,6 +39,18 @@ VectorPath widestVectorPath() noexcept;
 
 /** Whether this processor runs path. */
 bool processorRuns (VectorPath path) noexcept;
+
+/** How many 64-bit lanes a register of path holds. Every path but x86-64's wider ones is 128 bits
+    wide (on other processors the wider paths are the baseline). */
+template <VectorPath path>
+inline constexpr size_t registerLanes =
+#if defined(__x86_64__)
+    path == VectorPath::avx512 ? 8
+    : path == VectorPath::avx2 ? 4
+                               : 2;
+#else
+    2;
+#endif
 
 /** A path as a type, for code that names the instructions of the path it is compiled for. */
 template <VectorPath path> using CompiledFor = std::integral_constant<VectorPath, path>;
