@@ -166,17 +166,34 @@ template <VectorPath path>
 {
     using Doubles = typename Registers<path>::Doubles;
     using Floats = typename Registers<path>::Floats;
-    for (int i = 0; i < block.paddedSamples; i += Registers<path>::lanes)
+    constexpr int lanes = Registers<path>::lanes;
+    for (int i = 0; i < block.paddedSamples; i += lanes)
     {
         const auto widened = [i] (const float* values) QUILLMERE_INLINE_LAMBDA
         { return __builtin_convertvector(loadLanes<Floats> (values + i), Doubles); };
+        // A register's samples of channel 0 and of channel 1, from the pairs of two registers.
+        const auto channels = [i] (const DoublePair* pairs) QUILLMERE_INLINE_LAMBDA
+        {
+            const auto first = loadLanes<Doubles> (pairs + i), second = loadLanes<Doubles> (pairs + i + lanes / 2);
+            if constexpr (lanes == 2)
+                return std::array<Doubles, maxChannels> { __builtin_shufflevector (first, second, 0, 2),
+                                                          __builtin_shufflevector (first, second, 1, 3) };
+            else if constexpr (lanes == 4)
+                return std::array<Doubles, maxChannels> { __builtin_shufflevector (first, second, 0, 2, 4, 6),
+                                                          __builtin_shufflevector (first, second, 1, 3, 5, 7) };
+            else
+                return std::array<Doubles, maxChannels> {
+                    __builtin_shufflevector (first, second, 0, 2, 4, 6, 8, 10, 12, 14),
+                    __builtin_shufflevector (first, second, 1, 3, 5, 7, 9, 11, 13, 15)
+                };
+        };
+        const auto lows = channels (block.lowBands), highs = channels (block.highBands);
         const auto mix = loadLanes<Floats> (block.mix + i);
         for (int ch = 0; ch < block.numChannels; ++ch)
         {
             // A gain or a trim of exactly 1 changes nothing: without depth or balance it is skipped.
             const auto oscillator = std::min (ch, block.numOscillators - 1);
-            auto low = loadLanes<Doubles> (block.bands[ch] + i);
-            auto high = loadLanes<Doubles> (block.bands[maxChannels + ch] + i);
+            auto low = lows[static_cast<size_t> (ch)], high = highs[static_cast<size_t> (ch)];
             if (block.modulated)
             {
                 low *= widened (block.curves[oscillator]);
@@ -218,10 +235,8 @@ template <VectorPath path>
     CrossoverLanes<path> crossover (sections);
     const auto storeBands = [&block] (int i, typename CrossoverLanes<path>::Bands bands) QUILLMERE_INLINE_LAMBDA
     {
-        block.bands[0][i] = bands.low[0];
-        block.bands[1][i] = bands.low[1];
-        block.bands[maxChannels][i] = bands.high[0];
-        block.bands[maxChannels + 1][i] = bands.high[1];
+        block.lowBands[i] = bands.low;
+        block.highBands[i] = bands.high;
     };
     storeBands (0, crossover.splitFirst (block.input[0]));
     for (int start = 0; start < block.paddedSamples; start += chunkSize)
@@ -231,8 +246,8 @@ template <VectorPath path>
         const auto end = std::min (start + chunkSize, block.numSamples);
         for (int i = std::max (start, 1); i < end; ++i)
             storeBands (i, crossover.split (block.input[i]));
-        for (auto& band : block.bands)
-            std::fill (band + end, band + start + chunkSize, 0.0);
+        std::fill (block.lowBands + end, block.lowBands + start + chunkSize, DoublePair {});
+        std::fill (block.highBands + end, block.highBands + start + chunkSize, DoublePair {});
     }
     crossover.store (sections, block.numChannels);
 

@@ -163,10 +163,10 @@ private:
         /** The crossover's input, dry or driven, channel 0 and channel 1 of each sample. */
         alignas (64) DoublePair input[maxSubBlockSize];
 
-        /** The crossover's output, each band of each channel as consecutive samples: the low band
-            of channel 0, of channel 1, the high band of channel 0, of channel 1 (the lanes of the
-            crossover's output in their order). */
-        alignas (64) double bands[2 * maxChannels][maxSubBlockSize];
+        /** The crossover's output, sample by sample: the low band's channel 0 and channel 1, and
+            the high band's. */
+        alignas (64) DoublePair lowBands[maxSubBlockSize];
+        alignas (64) DoublePair highBands[maxSubBlockSize];
     };
 
     template <typename Floats, typename Lanes = typename vectors::LaneTypes<Floats>::Wide>
