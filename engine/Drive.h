@@ -86,25 +86,35 @@ template <VectorPath path>
             return __builtin_shufflevector (loadLanes<Half> (first), loadLanes<Half> (second), 0, 4, 1, 5, 2,
                                             6, 3, 7);
     };
-    for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
-        storeLanes (block.input + i,
-                    __builtin_convertvector(interleaved (block.dry[0] + i, block.dry[1] + i), Doubles));
-    if (! block.driven)
-        return;
+    const auto forEachStep = [&block, interleaved] (auto step) QUILLMERE_INLINE_LAMBDA
+    {
+        for (int i = 0; i < block.paddedSamples; i += samplesPerStep)
+            storeLanes (block.input + i,
+                        step (__builtin_convertvector(interleaved (block.dry[0] + i, block.dry[1] + i), Doubles)));
+    };
 
     // The curve over long stretches of lanes (see longChainLanes), both channels alike.
     using Wide = VectorsOf<longChainLanes<path>>;
     auto* values = reinterpret_cast<double*> (block.input);
     const auto count = maxChannels * block.paddedSamples;
-    if (! block.driveMoves)
+    if (! block.driven || block.driveMoves)
+    {
+        forEachStep ([] (Doubles x) QUILLMERE_INLINE_LAMBDA { return x; });
+        if (! block.driven)
+            return;
+    }
+    else
     {
         // At rest the amount is above 0 (a sub-block at rest at 0 is not driven), with its curve's
-        // constants computed once.
+        // constants computed once; tanh's argument held within range in single registers, where
+        // that takes a minimum and a maximum.
+        forEachStep (
+            [this] (Doubles x) QUILLMERE_INLINE_LAMBDA
+            { return clampedWithin<path> (x * restingDriveGain + restingDriveBias, 0.5 * tanhArgumentLimit); });
         for (int i = 0; i < count; i += longChainLanes<path>)
-            storeLanes (values + i, (hyperbolicTangent (loadLanes<typename Wide::Doubles> (values + i) * restingDriveGain
-                                                        + restingDriveBias)
-                                     - restingDriveOffset)
-                                        * restingDriveNormaliser);
+            storeLanes (values + i,
+                        (boundedHyperbolicTangent (loadLanes<typename Wide::Doubles> (values + i)) - restingDriveOffset)
+                            * restingDriveNormaliser);
         return;
     }
 
