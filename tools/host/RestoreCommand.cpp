@@ -1,5 +1,6 @@
 // quillmere-host restore: a saved state restored over other values must set every parameter
-// exactly, also where the host had left a switch or a choice between its steps.
+// exactly, also where the host had left a switch or a choice between its steps, and read so as a
+// host reads it: after the one block that hands the plug-in's own changes to the host.
 #include "HostCommands.h"
 #include "HostSupport.h"
 
@@ -8,14 +9,20 @@ namespace quillmere::host
 
 namespace
 {
-/** Sets every automatable parameter to a random normalised value well inside its range, which
-    for a switch or a choice lies between its steps. */
+constexpr float margin = 0.05f; // random values well inside the range, for a switch between its steps
+constexpr int validatorRounds = 10;
+
+float randomValue (juce::Random& random)
+{
+    return margin + (1.0f - 2.0f * margin) * random.nextFloat();
+}
+
+/** Sets every automatable parameter to a random normalised value. */
 void setRandomValues (juce::AudioPluginInstance& instance, juce::Random& random)
 {
-    constexpr float margin = 0.05f;
     ParameterValues values;
     for (auto* parameter : automatableParameters (instance))
-        values.emplace_back (parameter, margin + (1.0f - 2.0f * margin) * random.nextFloat());
+        values.emplace_back (parameter, randomValue (random));
     applyValues (values);
 }
 
@@ -25,6 +32,25 @@ std::vector<float> normalisedValues (juce::AudioPluginInstance& instance)
     for (auto* parameter : automatableParameters (instance))
         values.push_back (parameter->getValue());
     return values;
+}
+
+/** Prints each parameter whose value differs from the fresh instance's; returns how many. */
+int countDifferences (juce::AudioPluginInstance& instance, const std::vector<float>& expected,
+                      const juce::String& when)
+{
+    const auto parameters = automatableParameters (instance);
+    const auto restored = normalisedValues (instance);
+    auto differences = 0;
+    for (size_t i = 0; i < parameters.size(); ++i)
+    {
+        if (restored[i] == expected[i])
+            continue;
+        ++differences;
+        std::printf ("%s: restored %.9g where a fresh instance reads %.9g%s\n",
+                     parameters[i]->getName (256).toRawUTF8(), static_cast<double> (restored[i]),
+                     static_cast<double> (expected[i]), when.toRawUTF8());
+    }
+    return differences;
 }
 } // namespace
 
@@ -54,32 +80,43 @@ juce::Result restore (const juce::StringArray& args)
         return loaded;
     fresh->prepareToPlay (sampleRate, blockSize);
     setPluginState (*fresh, *state);
-    processSilence (*fresh, blockSize);
+    processBlockAndMessages (*fresh, blockSize);
     const auto expected = normalisedValues (*fresh);
 
     // The first instance, moved to other values, restores the state.
     setRandomValues (*instance, random);
     processSilence (*instance, blockSize);
     setPluginState (*instance, *state);
-    processSilence (*instance, blockSize);
-    const auto restored = normalisedValues (*instance);
+    processBlockAndMessages (*instance, blockSize);
+    const auto parameterCount = static_cast<int> (automatableParameters (*instance).size());
+    const auto differences = countDifferences (*instance, expected, "");
+    std::printf ("restore: %d parameters, %d restored exactly\n", parameterCount,
+                 parameterCount - differences);
 
-    const auto parameters = automatableParameters (*instance);
-    auto differences = 0;
-    for (size_t i = 0; i < parameters.size(); ++i)
-    {
-        if (restored[i] == expected[i])
-            continue;
-        ++differences;
-        std::printf ("%s: restored %.9g where a fresh instance reads %.9g\n",
-                     parameters[i]->getName (256).toRawUTF8(), static_cast<double> (restored[i]),
-                     static_cast<double> (expected[i]));
-    }
+    // A strict validator's round: each parameter but the bypass at a random value, the state
+    // restored at once and read back after the block that tells the host.
+    const auto bypassName = findParameter (*instance, "masterBypass")->getName (256);
+    auto validatorDifferences = 0;
+    for (int round = 0; round < validatorRounds; ++round)
+        for (auto* parameter : automatableParameters (*instance))
+        {
+            if (parameter->getName (256) == bypassName)
+                continue;
+            applyValues ({ { parameter, randomValue (random) } });
+            processSilentBlock (*instance, blockSize);
+            setPluginState (*instance, *state);
+            processSilentBlock (*instance, blockSize);
+            validatorDifferences += countDifferences (
+                *instance, expected, juce::String (" after ") + parameter->getName (256) + " moved");
+        }
+    std::printf ("restore: %d validator rounds, %d values read back otherwise\n", validatorRounds,
+                 validatorDifferences);
 
-    std::printf ("restore: %d parameters, %d restored exactly\n", static_cast<int> (parameters.size()),
-                 static_cast<int> (parameters.size()) - differences);
     if (differences > 0)
         return juce::Result::fail (juce::String (differences) + " parameters not restored exactly");
+    if (validatorDifferences > 0)
+        return juce::Result::fail (juce::String (validatorDifferences)
+                                   + " values not restored in the validator's rounds");
     return juce::Result::ok();
 }
 
