@@ -359,7 +359,7 @@ TEST_F (HostTool, ARestoreSetsEveryParameterExactlyThroughVst3AndLv2)
             const auto run = runTool ({ "restore", bundle, "--seed", seed });
             EXPECT_EQ (run.exitCode, 0) << bundle << ", seed " << seed << ": " << run.output;
             EXPECT_TRUE (run.output.contains ("restore: 12 parameters, 12 restored exactly")) << run.output;
-            EXPECT_TRUE (run.output.contains ("restore: 10 validator rounds, 0 values read back otherwise"))
+            EXPECT_TRUE (run.output.contains ("restore: 10 validator rounds over 2 states, 0 values read back otherwise"))
                 << run.output;
         }
 }

@@ -52,6 +52,38 @@ int countDifferences (juce::AudioPluginInstance& instance, const std::vector<flo
     }
     return differences;
 }
+
+/** Moves the two linked switches to one side, the one Tremolo is not on, where they disagree:
+    the plug-in links them after the block that hands them over. */
+void setSwitchesToDisagree (juce::AudioPluginInstance& instance)
+{
+    auto* tremolo = findParameter (instance, "tremoloOn");
+    const auto side = tremolo->getValue() >= 0.5f ? margin : 1.0f - margin;
+    applyValues ({ { tremolo, side }, { findParameter (instance, "masterBypass"), side } });
+}
+
+/** A strict validator's rounds over a state: each parameter but the bypass at a random value,
+    the state restored at once and every value read back after the block that tells the host.
+    Returns how many values differed from what a fresh instance reads from the state. */
+int runValidatorRounds (juce::AudioPluginInstance& instance, const juce::MemoryBlock& state,
+                        const std::vector<float>& expected, int blockSize, juce::Random& random)
+{
+    const auto bypassName = findParameter (instance, "masterBypass")->getName (256);
+    auto differences = 0;
+    for (int round = 0; round < validatorRounds; ++round)
+        for (auto* parameter : automatableParameters (instance))
+        {
+            if (parameter->getName (256) == bypassName)
+                continue;
+            applyValues ({ { parameter, randomValue (random) } });
+            processSilentBlock (instance, blockSize);
+            setPluginState (instance, state);
+            processSilentBlock (instance, blockSize);
+            differences += countDifferences (instance, expected,
+                                             juce::String (" after ") + parameter->getName (256) + " moved");
+        }
+    return differences;
+}
 } // namespace
 
 juce::Result restore (const juce::StringArray& args)
@@ -64,7 +96,8 @@ juce::Result restore (const juce::StringArray& args)
     const auto bundle = fileFromArgument (args[0]);
     juce::Random random (args.size() == 3 ? args[2].getLargeIntValue() : 1);
 
-    // An instance at random values saves its state.
+    // An instance at random values saves its state; then, with its two switches just moved apart,
+    // a state saved at once, before their link, as a validator may read one.
     std::unique_ptr<juce::AudioPluginInstance> instance, fresh;
     if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, instance); loaded.failed())
         return loaded;
@@ -72,18 +105,26 @@ juce::Result restore (const juce::StringArray& args)
     setRandomValues (*instance, random);
     processSilence (*instance, blockSize);
     const auto state = getPluginState (*instance);
-    if (! state)
+    setSwitchesToDisagree (*instance);
+    processSilentBlock (*instance, blockSize);
+    const auto unlinkedState = getPluginState (*instance);
+    if (! state || ! unlinkedState)
         return juce::Result::fail ("the plug-in gave no state");
 
-    // What the state holds, as a fresh instance reads it: every switch starts on a step there.
+    // What each state holds, as a fresh instance reads it: every switch starts on a step there.
     if (auto loaded = loadPlugin (bundle, sampleRate, blockSize, fresh); loaded.failed())
         return loaded;
     fresh->prepareToPlay (sampleRate, blockSize);
-    setPluginState (*fresh, *state);
-    processBlockAndMessages (*fresh, blockSize);
-    const auto expected = normalisedValues (*fresh);
+    const auto freshReading = [&] (const juce::MemoryBlock& block)
+    {
+        setPluginState (*fresh, block);
+        processBlockAndMessages (*fresh, blockSize);
+        return normalisedValues (*fresh);
+    };
+    const auto expected = freshReading (*state), expectedUnlinked = freshReading (*unlinkedState);
 
     // The first instance, moved to other values, restores the state.
+    processSilence (*instance, blockSize);
     setRandomValues (*instance, random);
     processSilence (*instance, blockSize);
     setPluginState (*instance, *state);
@@ -93,24 +134,11 @@ juce::Result restore (const juce::StringArray& args)
     std::printf ("restore: %d parameters, %d restored exactly\n", parameterCount,
                  parameterCount - differences);
 
-    // A strict validator's round: each parameter but the bypass at a random value, the state
-    // restored at once and read back after the block that tells the host.
-    const auto bypassName = findParameter (*instance, "masterBypass")->getName (256);
-    auto validatorDifferences = 0;
-    for (int round = 0; round < validatorRounds; ++round)
-        for (auto* parameter : automatableParameters (*instance))
-        {
-            if (parameter->getName (256) == bypassName)
-                continue;
-            applyValues ({ { parameter, randomValue (random) } });
-            processSilentBlock (*instance, blockSize);
-            setPluginState (*instance, *state);
-            processSilentBlock (*instance, blockSize);
-            validatorDifferences += countDifferences (
-                *instance, expected, juce::String (" after ") + parameter->getName (256) + " moved");
-        }
-    std::printf ("restore: %d validator rounds, %d values read back otherwise\n", validatorRounds,
-                 validatorDifferences);
+    const auto validatorDifferences =
+        runValidatorRounds (*instance, *state, expected, blockSize, random)
+        + runValidatorRounds (*instance, *unlinkedState, expectedUnlinked, blockSize, random);
+    std::printf ("restore: %d validator rounds over 2 states, %d values read back otherwise\n",
+                 validatorRounds, validatorDifferences);
 
     if (differences > 0)
         return juce::Result::fail (juce::String (differences) + " parameters not restored exactly");
