@@ -324,8 +324,10 @@ int QuillmereEffectsAudioProcessor::getCurrentProgram()
 
 void QuillmereEffectsAudioProcessor::setCurrentProgram (int index)
 {
-    if (index != getCurrentProgram())
-        presetManager.loadFactoryPreset (index);
+    if (index == getCurrentProgram())
+        return;
+    const RestoreScope restore (*this);
+    presetManager.loadFactoryPreset (index);
 }
 
 const juce::String QuillmereEffectsAudioProcessor::getProgramName (int index)
@@ -356,6 +358,7 @@ void QuillmereEffectsAudioProcessor::setStateInformation (const void* data, int 
     if (xml == nullptr || xml->getTagName() != parameters.state.getType().toString())
         return;
 
+    const RestoreScope restore (*this);
     restoreParameterState (parameters, currentStateVersion, migrateState,
                            std::make_unique<juce::XmlElement> (*xml));
 
@@ -381,6 +384,8 @@ bool QuillmereEffectsAudioProcessor::isBusesLayoutSupported (const BusesLayout& 
 
 void QuillmereEffectsAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
+    if (restoringThread.load() == juce::Thread::getCurrentThreadId())
+        return;
     lastSwitchChanged =
         parameterID == ParameterIds::masterBypass ? bypassSwitchChanged : tremoloSwitchChanged;
     switchLink.trigger();
@@ -388,6 +393,11 @@ void QuillmereEffectsAudioProcessor::parameterChanged (const juce::String& param
 
 void QuillmereEffectsAudioProcessor::linkSwitches()
 {
+    const juce::ScopedLock hold (switchLinkLock);
+    const auto changed = lastSwitchChanged.exchange (noSwitchChanged);
+    if (changed == noSwitchChanged)
+        return;
+
     auto* tremolo = parameters.getParameter (ParameterIds::tremoloOn);
     auto* bypass = parameters.getParameter (ParameterIds::masterBypass);
     if (tremolo == nullptr || bypass == nullptr)
@@ -400,7 +410,7 @@ void QuillmereEffectsAudioProcessor::linkSwitches()
 
     auto* target = tremolo;
     auto value = bypassed ? 0.0f : 1.0f;
-    if (lastSwitchChanged != bypassSwitchChanged)
+    if (changed != bypassSwitchChanged)
     {
         target = bypass;
         value = on ? 0.0f : 1.0f;
@@ -409,6 +419,19 @@ void QuillmereEffectsAudioProcessor::linkSwitches()
     target->beginChangeGesture();
     target->setValueNotifyingHost (value);
     target->endChangeGesture();
+}
+
+QuillmereEffectsAudioProcessor::RestoreScope::RestoreScope (QuillmereEffectsAudioProcessor& processorToHold)
+    : processor (processorToHold)
+    , linkHold (processor.switchLinkLock)
+    , previousRestoringThread (processor.restoringThread.exchange (juce::Thread::getCurrentThreadId()))
+{
+    processor.lastSwitchChanged = noSwitchChanged;
+}
+
+QuillmereEffectsAudioProcessor::RestoreScope::~RestoreScope()
+{
+    processor.restoringThread = previousRestoringThread;
 }
 
 } // namespace quillmere

@@ -89,12 +89,27 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void linkSwitches();
 
+    /** Held while a restore (a host state, a program) sets the parameters: the two switches end as
+        the restore sets them. A link already under way finishes first; a link asked for before the
+        restore, and the restore's own changes of the switches, make none afterwards. */
+    class RestoreScope
+    {
+    public:
+        explicit RestoreScope (QuillmereEffectsAudioProcessor& processorToHold);
+        ~RestoreScope();
+
+    private:
+        QuillmereEffectsAudioProcessor& processor;
+        const juce::ScopedLock linkHold;
+        juce::Thread::ThreadID previousRestoringThread;
+    };
+
     HostTiming readHostTiming() const;
     void updateEngineParameters (const HostTiming& timing, bool snap) noexcept;
 
-    // Which linked switch changed last. Host automation changes a switch on the audio thread, where
-    // nothing may lock or post a message: the change only asks for the link, which the message
-    // thread then makes.
+    // Which linked switch changed last and is yet to be linked. Host automation changes a switch on
+    // the audio thread, where nothing may lock or post a message: the change only asks for the
+    // link, which the message thread then makes.
     enum SwitchChanged
     {
         noSwitchChanged = 0,
@@ -102,6 +117,13 @@ private:
         bypassSwitchChanged = 2
     };
     std::atomic<int> lastSwitchChanged { noSwitchChanged };
+
+    // A host may restore on a thread of its own while the plug-in's message thread links (on Linux
+    // the framework runs the plug-in's messages on a thread of the plug-in's own): a link and a
+    // restore take turns through this lock, which the audio thread never takes; the restoring
+    // thread's own changes of the switches ask for no link.
+    juce::CriticalSection switchLinkLock;
+    std::atomic<juce::Thread::ThreadID> restoringThread { nullptr };
     std::atomic<bool> cleanDrive { false }; // read by the audio thread once per block
     RealtimeAsyncUpdater switchLink { [this] { linkSwitches(); } };
 

@@ -348,7 +348,9 @@ TEST_F (HostTool, EveryParameterReadsItsOwnTextsBackThroughVst3)
 }
 
 /** A host may leave any parameter at any normalised value, switches between their steps among
-    them; a restored state then sets each exactly as it stores it, through either format. */
+    them; a restored state then sets each exactly as it stores it, through either format, read
+    right after the restore's block, also in a strict validator's rounds of one value moved and the
+    state restored at once. */
 TEST_F (HostTool, ARestoreSetsEveryParameterExactlyThroughVst3AndLv2)
 {
     for (const auto& bundle : { bundlePath, juce::String (QUILLMERE_LV2_BUNDLE) })
@@ -357,6 +359,8 @@ TEST_F (HostTool, ARestoreSetsEveryParameterExactlyThroughVst3AndLv2)
             const auto run = runTool ({ "restore", bundle, "--seed", seed });
             EXPECT_EQ (run.exitCode, 0) << bundle << ", seed " << seed << ": " << run.output;
             EXPECT_TRUE (run.output.contains ("restore: 12 parameters, 12 restored exactly")) << run.output;
+            EXPECT_TRUE (run.output.contains ("restore: 10 validator rounds over 2 states, 0 values read back otherwise"))
+                << run.output;
         }
 }
 

@@ -177,6 +177,119 @@ TEST (LinkedSwitches, TheSwitchChangedLastWinsThroughTheMessageLoop)
     }
 }
 
+/** A host state holding the two switches as given, whether or not they agree (as an older build,
+    another writer or a save in the instant between a change and its link may leave them). */
+juce::MemoryBlock stateWithSwitches (float tremoloOn, float masterBypass)
+{
+    QuillmereEffectsAudioProcessor source; // its link never runs: it is gone before any message is
+    setParameter (source.parameters, "tremoloOn", tremoloOn);
+    setParameter (source.parameters, "masterBypass", masterBypass);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    return block;
+}
+
+/** Stops a restore running on a host's thread at its first change of a switch, until the test has
+    let the plug-in's messages run: on Linux the framework runs the plug-in's messages on a thread
+    of its own, so a link can land in the middle of a restore that the host makes on its own thread. */
+struct PauseAtFirstSwitchChange : juce::AudioProcessorParameter::Listener
+{
+    std::atomic<std::thread::id> restoringThread {};
+    std::atomic<bool> reached { false };
+    juce::WaitableEvent paused, resume;
+
+    void parameterValueChanged (int, float) override
+    {
+        if (std::this_thread::get_id() != restoringThread.load() || reached.exchange (true))
+            return;
+        paused.signal();
+        resume.wait (200); // a restore that makes the link wait for it goes on without it
+    }
+    void parameterGestureChanged (int, bool) override {}
+};
+
+TEST (LinkedSwitches, ARestoreEndsWithTheSwitchesItRestoresWhateverLinkWasPending)
+{
+    struct Switches
+    {
+        float tremoloOn, masterBypass;
+    };
+    const Switches documents[] { { 1.0f, 0.0f }, { 0.0f, 1.0f }, { 0.0f, 0.0f }, { 1.0f, 1.0f } };
+
+    for (const auto& document : documents)
+        for (const auto* changed : { "tremoloOn", "masterBypass" })
+            for (const auto fromHostThread : { false, true })
+            {
+                const auto state = stateWithSwitches (document.tremoloOn, document.masterBypass);
+                QuillmereEffectsAudioProcessor processor;
+                auto* tremolo = processor.parameters.getParameter ("tremoloOn");
+                auto* bypass = processor.parameters.getParameter ("masterBypass");
+
+                // Host automation flips a switch on another thread; its link waits for the message loop.
+                std::thread (
+                    [&]
+                    {
+                        auto* flipped = processor.parameters.getParameter (changed);
+                        flipped->setValueNotifyingHost (1.0f - flipped->getValue());
+                    })
+                    .join();
+
+                // The restore, on the message thread; or on a host's thread, with the plug-in's
+                // messages let through when it first changes a switch.
+                PauseAtFirstSwitchChange pause;
+                tremolo->addListener (&pause);
+                bypass->addListener (&pause);
+                if (fromHostThread)
+                {
+                    std::thread host (
+                        [&]
+                        {
+                            pause.restoringThread = std::this_thread::get_id();
+                            processor.setStateInformation (state.getData(),
+                                                           static_cast<int> (state.getSize()));
+                        });
+                    if (pause.paused.wait (1000))
+                        pumpMessages (20);
+                    pause.resume.signal();
+                    host.join();
+                }
+                else
+                {
+                    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+                }
+                tremolo->removeListener (&pause);
+                bypass->removeListener (&pause);
+
+                // Then every link there is.
+                pumpMessages();
+                deliverMessages();
+                const auto where = juce::String ("document ") + juce::String (document.tremoloOn) + "/"
+                                   + juce::String (document.masterBypass) + ", " + changed + " flipped before"
+                                   + (fromHostThread ? ", restored on a host's thread" : "");
+                EXPECT_EQ (parameterValue (processor.parameters, "tremoloOn"), document.tremoloOn) << where;
+                EXPECT_EQ (parameterValue (processor.parameters, "masterBypass"), document.masterBypass)
+                    << where;
+            }
+}
+
+TEST (LinkedSwitches, AProgramChangeSetsTheTremoloOfItsPresetAndKeepsTheBypass)
+{
+    QuillmereEffectsAudioProcessor processor;
+    setParameter (processor.parameters, "masterBypass", 1.0f);
+    ASSERT_TRUE (pumpUntil ([&] { return parameterValue (processor.parameters, "tremoloOn") == 0.0f; }));
+
+    processor.setCurrentProgram (1); // every factory preset has the tremolo on
+    pumpMessages();
+    deliverMessages();
+    EXPECT_EQ (parameterValue (processor.parameters, "tremoloOn"), 1.0f);
+    EXPECT_EQ (parameterValue (processor.parameters, "masterBypass"), 1.0f);
+
+    // The next change of either switch links them again.
+    setParameter (processor.parameters, "tremoloOn", 0.0f);
+    setParameter (processor.parameters, "tremoloOn", 1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return parameterValue (processor.parameters, "masterBypass") == 0.0f; }));
+}
+
 TEST (Buses, OnlyMonoToMonoAndStereoToStereo)
 {
     using Set = juce::AudioChannelSet;

@@ -35,7 +35,9 @@ juce::Result reload (const juce::StringArray& args);
 juce::Result texts (const juce::StringArray& args);
 
 /** Restores a saved state over other values, switches and choices left between their steps among
-    them, and checks that every parameter then holds exactly what a fresh instance reads from it. */
+    them, and checks that every parameter then holds exactly what a fresh instance reads from it,
+    right after the restore's block; then a strict validator's rounds: one value moved, the state
+    restored at once, every value read back. */
 juce::Result restore (const juce::StringArray& args);
 
 /** Opens the editor and sends it real input through the window system, one step at a time, and

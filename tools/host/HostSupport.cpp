@@ -289,18 +289,26 @@ bool writeReplacing (const juce::File& file, const juce::MemoryBlock& data)
            && temporary.overwriteTargetFileWithTemporary();
 }
 
-void processSilence (juce::AudioPluginInstance& instance, int blockSize)
+void processSilentBlock (juce::AudioPluginInstance& instance, int blockSize)
 {
-    constexpr int settleMs = 50;
     juce::AudioBuffer<float> silence (
         std::max (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
     silence.clear();
     juce::MidiBuffer midi;
-    for (int round = 0; round < 2; ++round)
-    {
-        instance.processBlock (silence, midi);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
-    }
+    instance.processBlock (silence, midi);
+}
+
+void processBlockAndMessages (juce::AudioPluginInstance& instance, int blockSize)
+{
+    constexpr int settleMs = 50;
+    processSilentBlock (instance, blockSize);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
+}
+
+void processSilence (juce::AudioPluginInstance& instance, int blockSize)
+{
+    processBlockAndMessages (instance, blockSize);
+    processBlockAndMessages (instance, blockSize);
 }
 
 const char* layoutName (const juce::AudioChannelSet& set)

@@ -55,11 +55,18 @@ void setPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBloc
 /** The state block the plug-in gives the host, as a DAW stores it in a project. */
 std::optional<juce::MemoryBlock> getPluginState (juce::AudioPluginInstance& instance);
 
-/** Two blocks of silence through the prepared plug-in, each followed by the messages that come
-    after it, as a DAW's audio and message threads run: through LV2 a plug-in tells the host of
-    parameter changes it made itself (a state, a program) only while it processes, and a change
-    that its message thread makes in answer to a block (the linked Tremolo and Bypass switches)
-    reaches the host only with the next. */
+/** One block of silence through the prepared plug-in, as a DAW's audio thread runs it: through LV2
+    a plug-in tells the host of parameter changes it made itself (a state, a program) only while it
+    processes. */
+void processSilentBlock (juce::AudioPluginInstance& instance, int blockSize);
+
+/** One block of silence and the messages that come after it, as a DAW's audio and message threads
+    run. */
+void processBlockAndMessages (juce::AudioPluginInstance& instance, int blockSize);
+
+/** Two blocks of silence, each followed by its messages: a change that the plug-in's message
+    thread makes in answer to a block (the linked Tremolo and Bypass switches) reaches an LV2 host
+    only with the next. */
 void processSilence (juce::AudioPluginInstance& instance, int blockSize);
 
 /** "mono" or "stereo", as the commands name the two layouts the plug-in takes. */
