@@ -124,6 +124,9 @@ private:
         one oscillator value per sample both channels share channel 0's. */
     static constexpr int numCurves = 2 * maxChannels;
 
+    /** The samples the clean drive takes up to its top rate and down again at a time. */
+    static constexpr int cleanSamplesPerStep = 16;
+
     /** One active sub-block on its way through the stages, each of which runs over whole chunks of
         eight lanes from one array to the next; entries past the sub-block are padding up to a whole
         chunk of samples (the oscillator's stages, which take two chunks at a time, fill the curves
@@ -191,7 +194,8 @@ private:
     /** The drive's curve at the top rate, factor samples of both channels for each sample of the
         sub-block. */
     template <VectorPath path>
-    void driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept;
+    void driveTopRate (const SubBlock& block, int first, int numSamples, vectors::DoublePair* top,
+                       int factor) const noexcept;
 
     /** One chunk's bands, the gains and trims applied, summed and blended with the dry samples in
         place. */
