@@ -62,8 +62,7 @@ template <VectorPath path> [[gnu::always_inline]] inline Register<path> repeated
     else
     {
 #if QUILLMERE_X86_BUILTINS
-        using Float16 = float __attribute__ ((vector_size (16 * sizeof (float))));
-        return (Double8) __builtin_ia32_broadcastf32x4_512 ((Float4) pair, Float16 {}, -1);
+        return (Double8) __builtin_ia32_broadcastf32x4_512 ((Float4) pair, Float16 {}, 0xffff);
 #else
         const auto four = __builtin_shufflevector (pair, pair, 0, 1, 0, 1);
         return __builtin_shufflevector (four, four, 0, 1, 2, 3, 0, 1, 2, 3);
