@@ -169,10 +169,10 @@ template <VectorPath path>
     for (int i = 0; i < numSamples; ++i)
         samples[i] = DoublePair { block.dry[0][i], block.dry[1][i] };
 
-    // A few samples at a time all the way up and down, so that the processor overlaps the
-    // filters' chains of dependent steps (each sample waits on the one before), while each step
-    // still runs a whole register of the curve at a time. Resting at 0 the clean drive only fades
-    // out: its filters still run, its curve not at all.
+    // Sixteen samples at a time all the way up and down: a few per cent faster than the whole
+    // sub-block at once on AVX-512 (the next filter starts while the last one's steps finish),
+    // with half the scratch. Resting at 0 the clean drive only fades out: its filters still run,
+    // its curve not at all.
     for (int first = 0; first < numSamples; first += cleanSamplesPerStep)
     {
         const auto count = std::min (cleanSamplesPerStep, numSamples - first);
