@@ -41,8 +41,8 @@ HarmonicTremolo::topRateCurvesFor (const DriveCurves& curves) noexcept
     TopRateCurves top;
     top.exponentGain = curves.gain * (2.0 * log2E);
     top.exponentBias = curves.bias * (2.0 * log2E);
-    exponential2Fraction<path> (clampedWithin<path> (top.exponentBias, topRateExponentLimit),
-                                top.biasNumerator, top.biasDenominator);
+    exponential2Fraction (clampedWithin<path> (top.exponentBias, topRateExponentLimit), top.biasNumerator,
+                          top.biasDenominator);
     top.scale = 2.0 * curves.normaliser / (top.biasNumerator + top.biasDenominator);
     return top;
 }
@@ -55,10 +55,7 @@ template <VectorPath path, typename Lanes>
 {
     using namespace vectors;
     Lanes a, q;
-    exponential2Fraction<path> (
-        clampedWithin<path> (multiplyAdd<path> (x, Lanes {} + exponentGain, Lanes {} + exponentBias),
-                             topRateExponentLimit),
-        a, q);
+    exponential2Fraction (clampedWithin<path> (x * exponentGain + exponentBias, topRateExponentLimit), a, q);
     // Two products rounded apart, not fused: at x = 0 they are the same product, and the curve
     // exactly 0.
     return (a * biasDenominator - biasNumerator * q) * scale / (a + q);
@@ -133,15 +130,18 @@ template <VectorPath path>
 }
 
 template <VectorPath path>
-[[gnu::always_inline]] inline void
-HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept
+[[gnu::always_inline]] inline void HarmonicTremolo::driveTopRate (const SubBlock& block, int first,
+                                                                  int numSamples, vectors::DoublePair* top,
+                                                                  int factor) const noexcept
 {
     using namespace vectors;
     auto* values = reinterpret_cast<double*> (top);
-    const auto count = 2 * factor * block.numSamples; // both channels
+    const auto count = 2 * factor * numSamples; // both channels
 
-    // At rest, one curve for everything: eight lanes at a time where the count allows (from four
-    // times the rate on), four otherwise.
+    // At rest, one curve for everything, a register at a time where the count allows (from four
+    // times the rate on at AVX-512's width), half a register otherwise.
+    using Lanes = Register<path>;
+    constexpr int width = registerLanes<path>;
     if (! block.driveMoves)
     {
         const auto& c = restingTopRate;
@@ -150,30 +150,32 @@ HarmonicTremolo::driveTopRate (const SubBlock& block, vectors::DoublePair* top, 
             return topRateCurve<path> (x, c.exponentGain, c.exponentBias, c.biasNumerator, c.biasDenominator,
                                        c.scale);
         };
-        if (count % chunkSize == 0)
-            for (int i = 0; i < count; i += chunkSize)
-                storeLanes (values + i, curve (loadLanes<Double8> (values + i)));
-        else
+        if (count % width == 0)
+            for (int i = 0; i < count; i += width)
+                storeLanes (values + i, curve (loadLanes<Lanes> (values + i)));
+        else if constexpr (width > 4)
             for (int i = 0; i < count; i += 4)
                 storeLanes (values + i, curve (loadLanes<Double4> (values + i)));
         return;
     }
 
-    // Moving, each sample's curve for its factor samples at the top rate, four values at a time;
-    // where the amount is 0 they pass as they are.
+    // Moving, each sample's curve for its factor samples at the top rate, a register of at most
+    // four values at a time (the fewest a sample has); where the amount is 0 they pass as they are.
+    using Piece = std::conditional_t<(width > 4), Double4, Lanes>;
+    constexpr int pieceWidth = sizeof (Piece) / sizeof (double);
     constexpr int samplesPerStep = 4;
-    for (int start = 0; start < block.numSamples; start += samplesPerStep)
+    for (int start = 0; start < numSamples; start += samplesPerStep)
     {
-        const auto amounts = loadLanes<Float4> (block.drive + start);
+        const auto amounts = loadLanes<Float4> (block.drive + first + start);
         const auto curves = topRateCurvesFor<path> (driveCurvesFor (amounts));
-        const auto end = std::min (start + samplesPerStep, block.numSamples);
+        const auto end = std::min (start + samplesPerStep, numSamples);
         for (int i = start; i < end; ++i)
         {
             const auto k = i - start;
             const auto passes = amounts[k] <= 0.0f;
-            for (int j = 2 * factor * i; j < 2 * factor * (i + 1); j += 4)
+            for (int j = 2 * factor * i; j < 2 * factor * (i + 1); j += pieceWidth)
             {
-                const auto x = loadLanes<Double4> (values + j);
+                const auto x = loadLanes<Piece> (values + j);
                 const auto curve =
                     topRateCurve<path> (x, curves.exponentGain[k], curves.exponentBias[k],
                                         curves.biasNumerator[k], curves.biasDenominator[k], curves.scale[k]);
@@ -187,20 +189,26 @@ template <VectorPath path>
 [[gnu::always_inline]] inline void HarmonicTremolo::computeCleanInput (SubBlock& block) noexcept
 {
     using namespace vectors;
-    constexpr int topSize = maxSubBlockSize * CleanDriveFilters::maxFactor;
     alignas (64) DoublePair samples[maxSubBlockSize];
-    alignas (64) DoublePair scratch[topSize / 2];
-    alignas (64) DoublePair top[topSize];
+    alignas (64) DoublePair scratch[cleanSamplesPerStep * CleanDriveFilters::maxFactor / 2];
+    alignas (64) DoublePair top[cleanSamplesPerStep * CleanDriveFilters::maxFactor];
 
     const auto numSamples = block.numSamples;
     for (int i = 0; i < numSamples; ++i)
         samples[i] = DoublePair { block.dry[0][i], block.dry[1][i] };
 
-    // Resting at 0 the clean drive only fades out: its filters still run, its curve not at all.
-    cleanFilters.upsample<path> (samples, numSamples, scratch, top);
-    if (block.driven)
-        driveTopRate<path> (block, top, cleanFilters.getPlan().factor());
-    cleanFilters.downsample<path> (top, numSamples, samples);
+    // Sixteen samples at a time all the way up and down: a few per cent faster than the whole
+    // sub-block at once on AVX-512 (the next filter starts while the last one's steps finish),
+    // with half the scratch. Resting at 0 the clean drive only fades out: its filters still run,
+    // its curve not at all.
+    for (int first = 0; first < numSamples; first += cleanSamplesPerStep)
+    {
+        const auto count = std::min (cleanSamplesPerStep, numSamples - first);
+        cleanFilters.upsample<path> (samples + first, count, scratch, top);
+        if (block.driven)
+            driveTopRate<path> (block, first, count, top, cleanFilters.getPlan().factor());
+        cleanFilters.downsample<path> (top, count, samples + first);
+    }
 
     for (int i = 0; i < numSamples; ++i)
         block.input[i] =

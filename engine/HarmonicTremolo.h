@@ -135,6 +135,9 @@ private:
         one oscillator value per sample both channels share channel 0's. */
     static constexpr int numCurves = 2 * maxChannels;
 
+    /** The samples the clean drive takes up to its top rate and down again at a time. */
+    static constexpr int cleanSamplesPerStep = 16;
+
     /** One active sub-block on its way through the stages, each of which runs over whole chunks of
         eight samples from one array to the next; entries past the sub-block are padding up to a
         whole chunk. */
@@ -204,7 +207,8 @@ private:
     /** The drive's curve at the top rate, factor samples of both channels for each sample of the
         sub-block. */
     template <VectorPath path>
-    void driveTopRate (const SubBlock& block, vectors::DoublePair* top, int factor) const noexcept;
+    void driveTopRate (const SubBlock& block, int first, int numSamples, vectors::DoublePair* top,
+                       int factor) const noexcept;
 
     /** The bands, the gains and trims applied, summed and blended with the dry samples in place. */
     template <VectorPath path> static void mixBands (SubBlock& block) noexcept;

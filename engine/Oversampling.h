@@ -3,6 +3,9 @@
 // vector paths.
 #pragma once
 
+#include <array>
+#include <utility>
+
 #include "engine/CleanDrive.h"
 #include "engine/VectorMaths.h"
 #include "engine/WideVectors.h"
@@ -14,40 +17,135 @@ namespace cleandrive
 {
 using namespace vectors;
 
-/** A coefficient of the four sections, in the pair of lanes of each: the filters' lanes hold the
-    sections one after the other, channel 0 and channel 1 of each side by side. */
-[[gnu::always_inline]] inline Double8
-perLane (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
+/** The filters' lanes, four sections of both channels, in registers of path: the sections one
+    after the other, channel 0 and channel 1 of each side by side (one AVX-512 register, two AVX2
+    registers, four of 128 bits). Every value the steps keep is a whole register of the path, so
+    that the compiler never splits a vector wider than its registers or shuffles one through memory. */
+template <VectorPath path> struct SectionLanes
 {
-    return Double8 { c[0], c[0], c[1], c[1], c[2], c[2], c[3], c[3] };
-}
+    static constexpr size_t width = registerLanes<path>;
+    static constexpr size_t count = RateDoublingFilter::maxSections * CleanDriveFilters::channels / width;
+    std::array<Register<path>, count> registers;
 
-/** Pair k of samples (both channels of a sample) in the lanes of every section. On the 512-bit
-    path, where eight lanes are one register, a shuffle does it in one instruction; where they take
-    several registers, GCC builds that shuffle through memory, which stalls every step, but builds
-    the same lanes from the two numbers in registers. */
-template <int k, VectorPath path, typename Lanes>
-[[gnu::always_inline]] inline Double8 spread (Lanes samples) noexcept
+    [[gnu::always_inline]] static SectionLanes load (const double* values) noexcept
+    {
+        SectionLanes lanes;
+        for (size_t k = 0; k < count; ++k)
+            lanes.registers[k] = loadLanes<Register<path>> (values + k * width);
+        return lanes;
+    }
+
+    [[gnu::always_inline]] void store (double* values) const noexcept
+    {
+        for (size_t k = 0; k < count; ++k)
+            storeLanes (values + k * width, registers[k]);
+    }
+
+    /** A coefficient of the four sections, in the pair of lanes of each. */
+    [[gnu::always_inline]] static SectionLanes
+    perSection (const std::array<double, RateDoublingFilter::maxSections>& c) noexcept
+    {
+        const double values[] { c[0], c[0], c[1], c[1], c[2], c[2], c[3], c[3] };
+        return load (values);
+    }
+};
+
+/** Both channels of one sample in every pair of lanes of a register: the input every section
+    gets (the same in each of the sections' registers). On the 512-bit path one instruction, from
+    memory; GCC builds a shuffle from 128 to 512 bits through memory. */
+template <VectorPath path> [[gnu::always_inline]] inline Register<path> repeated (DoublePair pair) noexcept
 {
-    if constexpr (path == VectorPath::avx512)
-        return __builtin_shufflevector (samples, samples, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k,
-                                        2 * k + 1, 2 * k, 2 * k + 1);
+    if constexpr (registerLanes<path> == 2)
+        return pair;
+    else if constexpr (registerLanes<path> == 4)
+        return __builtin_shufflevector (pair, pair, 0, 1, 0, 1);
     else
     {
-        const auto first = samples[2 * k], second = samples[2 * k + 1];
-        return Double8 { first, second, first, second, first, second, first, second };
+#if QUILLMERE_X86_BUILTINS
+        return (Double8) __builtin_ia32_broadcastf32x4_512 ((Float4) pair, Float16 {}, 0xffff);
+#else
+        const auto four = __builtin_shufflevector (pair, pair, 0, 1, 0, 1);
+        return __builtin_shufflevector (four, four, 0, 1, 2, 3, 0, 1, 2, 3);
+#endif
     }
 }
 
-/** The lower half of the lanes plus the upper half. */
-[[gnu::always_inline]] inline Double4 halvesAdded (Double8 x) noexcept
+/** The sums over the four sections of each of count sets of section lanes, both channels of
+    each, (s0 + s2) + (s1 + s3) on every path, plus the pair of addends of each where there are
+    addends: count consecutive pairs into sums. */
+template <VectorPath path, size_t count>
+[[gnu::always_inline]] inline void storeSectionSums (const std::array<SectionLanes<path>, count>& sets,
+                                                     const DoublePair* addends, DoublePair* sums) noexcept
 {
-    return __builtin_shufflevector (x, x, 0, 1, 2, 3) + __builtin_shufflevector (x, x, 4, 5, 6, 7);
-}
-
-[[gnu::always_inline]] inline DoublePair halvesAdded (Double4 x) noexcept
-{
-    return __builtin_shufflevector (x, x, 0, 1) + __builtin_shufflevector (x, x, 2, 3);
+    static_assert (count == 1 || count == 2 || count == 4);
+    constexpr auto width = registerLanes<path>;
+    // Consecutive addends in one vector of the sums' width.
+    const auto added = [addends] (auto values, size_t first) QUILLMERE_INLINE_LAMBDA
+    {
+        if (addends == nullptr)
+            return values;
+        constexpr auto pairs = sizeof (values) / sizeof (DoublePair);
+        if constexpr (pairs == 1)
+            return values + addends[first];
+        else if constexpr (pairs == 2)
+            return values + joined (addends[first], addends[first + 1]);
+        else
+            return values
+                   + joined (joined (addends[first], addends[first + 1]),
+                             joined (addends[first + 2], addends[first + 3]));
+    };
+    if constexpr (width == 2)
+    {
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto& r = sets[k].registers;
+            sums[k] = added ((r[0] + r[2]) + (r[1] + r[3]), k);
+        }
+    }
+    else if constexpr (width == 4 || count == 1)
+    {
+        // {s0 + s2, s1 + s3} of each, then its halves added, two sets to a register.
+        std::array<Double4, count> halves;
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto& r = sets[k].registers;
+            if constexpr (width == 4)
+                halves[k] = r[0] + r[1];
+            else
+                halves[k] = lowerHalf (r[0]) + upperHalf (r[0]);
+        }
+        if constexpr (count == 1)
+            sums[0] = added (lowerHalf (halves[0]) + upperHalf (halves[0]), 0);
+        else
+            for (size_t k = 0; k < count; k += 2)
+                storeLanes (sums + k,
+                            added (__builtin_shufflevector (halves[k], halves[k + 1], 0, 1, 4, 5)
+                                       + __builtin_shufflevector (halves[k], halves[k + 1], 2, 3, 6, 7),
+                                   k));
+    }
+    else
+    {
+        // One register holds a set: two sets' {s0 + s2, s1 + s3} side by side in one register,
+        // then four sets' sums in one, or two sets' in its halves.
+        const auto halvesOf = [&sets] (size_t k) QUILLMERE_INLINE_LAMBDA
+        {
+            const auto a = sets[k].registers[0], b = sets[k + 1].registers[0];
+            return __builtin_shufflevector (a, b, 0, 1, 2, 3, 8, 9, 10, 11)
+                   + __builtin_shufflevector (a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+        };
+        const auto ab = halvesOf (0);
+        if constexpr (count == 2)
+            storeLanes (sums, added (__builtin_shufflevector (ab, ab, 0, 1, 4, 5)
+                                         + __builtin_shufflevector (ab, ab, 2, 3, 6, 7),
+                                     0));
+        else
+        {
+            const auto cd = halvesOf (2);
+            storeLanes (sums, added (__builtin_shufflevector (ab, cd, 0, 1, 4, 5, 8, 9, 12, 13)
+                                         + __builtin_shufflevector (ab, cd, 2, 3, 6, 7, 10, 11, 14, 15),
+                                     0));
+        }
+    }
 }
 
 /** count samples up through one filtered doubling: 2 count samples out. */
@@ -56,41 +154,53 @@ template <VectorPath path>
                                                double* beforePrevious, const DoublePair* x, int count,
                                                DoublePair* y) noexcept
 {
+    using Lanes = SectionLanes<path>;
     // The constant runs in the unused last section, as one with no recursion (its state is the
     // input) and its constant at the even samples.
     auto n0WithConstant = f.n0;
     n0WithConstant.back() = f.direct;
-    const auto n0 = perLane (n0WithConstant), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
-    const auto minusE1 = -perLane (f.e1), minusE2 = -perLane (f.e2);
-    auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    // One sample in, spread over the sections: its outputs' four sections summed in pairs, {even
-    // of 0 + 2, odd of 0 + 2, even of 1 + 3, odd of 1 + 3}, whose halves summed are both outputs
-    // of both channels in the order they are stored.
-    const auto step = [&] (Double8 input) QUILLMERE_INLINE_LAMBDA
+    const auto n0 = Lanes::perSection (n0WithConstant), n1 = Lanes::perSection (f.n1),
+               n2 = Lanes::perSection (f.n2), n3 = Lanes::perSection (f.n3);
+    auto minusE1 = Lanes::perSection (f.e1), minusE2 = Lanes::perSection (f.e2);
+    for (size_t k = 0; k < Lanes::count; ++k)
     {
-        // The input enters at the even samples of the higher rate; the odd ones are zeros.
-        // The older state first, so that each step waits only on one multiply-add.
-        const auto v = multiplyAdd<path> (minusE1, v1, multiplyAdd<path> (minusE2, v2, input));
-        const auto even = multiplyAdd<path> (n0, v, n2 * v1);
-        const auto odd = multiplyAdd<path> (n1, v, n3 * v1);
-        v2 = v1;
-        v1 = v;
-        return __builtin_shufflevector (even, odd, 0, 1, 8, 9, 2, 3, 10, 11)
-               + __builtin_shufflevector (even, odd, 4, 5, 12, 13, 6, 7, 14, 15);
+        minusE1.registers[k] = -minusE1.registers[k];
+        minusE2.registers[k] = -minusE2.registers[k];
+    }
+    auto v1 = Lanes::load (previous), v2 = Lanes::load (beforePrevious);
+    // One sample in, the same in every section: the sections' values at the even and the odd
+    // sample of the higher rate (the input enters at the even samples; the odd ones are zeros).
+    // The older state first, so that each step waits only on one multiplication and addition.
+    const auto step = [&] (DoublePair sample, Lanes& even, Lanes& odd) QUILLMERE_INLINE_LAMBDA
+    {
+        const auto input = repeated<path> (sample);
+        for (size_t k = 0; k < Lanes::count; ++k)
+        {
+            const auto v =
+                (input + minusE2.registers[k] * v2.registers[k]) + minusE1.registers[k] * v1.registers[k];
+            even.registers[k] = n2.registers[k] * v1.registers[k] + n0.registers[k] * v;
+            odd.registers[k] = n3.registers[k] * v1.registers[k] + n1.registers[k] * v;
+            v2.registers[k] = v1.registers[k];
+            v1.registers[k] = v;
+        }
     };
-    // Two samples at a time, read as one vector, their halves summed together; the last one alone.
+    // Two samples at a time, their four outputs summed together; the last one alone.
     int m = 0;
     for (; m + 2 <= count; m += 2)
     {
-        const auto two = loadLanes<Double4> (x + m);
-        const auto first = step (spread<0, path> (two)), second = step (spread<1, path> (two));
-        storeLanes (y + 2 * m, __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
-                                   + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15));
+        std::array<Lanes, 4> outputs;
+        step (x[m], outputs[0], outputs[1]);
+        step (x[m + 1], outputs[2], outputs[3]);
+        storeSectionSums<path> (outputs, nullptr, y + 2 * m);
     }
     if (m < count)
-        storeLanes (y + 2 * m, halvesAdded (step (spread<0, path> (Double4 { x[m][0], x[m][1] }))));
-    storeLanes (previous, v1);
-    storeLanes (beforePrevious, v2);
+    {
+        std::array<Lanes, 2> outputs;
+        step (x[m], outputs[0], outputs[1]);
+        storeSectionSums<path> (outputs, nullptr, y + 2 * m);
+    }
+    v1.store (previous);
+    v2.store (beforePrevious);
 }
 
 /** 2 count samples down through one filtered doubling: count samples out. Each output is the
@@ -101,67 +211,114 @@ template <VectorPath path>
                                                  double* beforePrevious, double* lastPair,
                                                  const DoublePair* x, int count, DoublePair* y) noexcept
 {
-    const auto n0 = perLane (f.n0), n1 = perLane (f.n1), n2 = perLane (f.n2), n3 = perLane (f.n3);
-    const auto minusE1 = -perLane (f.e1), minusE2 = -perLane (f.e2);
-    auto v1 = loadLanes<Double8> (previous), v2 = loadLanes<Double8> (beforePrevious);
-    const auto last = loadLanes<Double4> (lastPair);
-    auto lastEven = spread<0, path> (last), lastOdd = spread<1, path> (last);
-    // One pair in, each sample spread over the sections: the sections' new values, the newest
-    // state last, so that each step waits only on one multiply-add.
-    const auto step = [&] (Double8 even, Double8 odd) QUILLMERE_INLINE_LAMBDA
+    using Lanes = SectionLanes<path>;
+    const auto n0 = Lanes::perSection (f.n0), n1 = Lanes::perSection (f.n1), n2 = Lanes::perSection (f.n2),
+               n3 = Lanes::perSection (f.n3);
+    auto minusE1 = Lanes::perSection (f.e1), minusE2 = Lanes::perSection (f.e2);
+    for (size_t k = 0; k < Lanes::count; ++k)
     {
-        const auto inputs = multiplyAdd<path> (
-            n0, odd, multiplyAdd<path> (n1, even, multiplyAdd<path> (n2, lastOdd, n3 * lastEven)));
-        const auto v = multiplyAdd<path> (minusE1, v1, multiplyAdd<path> (minusE2, v2, inputs));
-        v2 = v1;
-        v1 = v;
+        minusE1.registers[k] = -minusE1.registers[k];
+        minusE2.registers[k] = -minusE2.registers[k];
+    }
+    auto v1 = Lanes::load (previous), v2 = Lanes::load (beforePrevious);
+    auto lastEvenSample = loadLanes<DoublePair> (lastPair),
+         lastOddSample = loadLanes<DoublePair> (lastPair + 2);
+    auto lastEven = repeated<path> (lastEvenSample), lastOdd = repeated<path> (lastOddSample);
+    // One pair in, each sample the same in every section: the sections' new values, the newest
+    // state last, so that each step waits only on one multiplication and addition.
+    const auto step = [&] (DoublePair evenSample, DoublePair oddSample, Lanes& v) QUILLMERE_INLINE_LAMBDA
+    {
+        const auto even = repeated<path> (evenSample), odd = repeated<path> (oddSample);
+        for (size_t k = 0; k < Lanes::count; ++k)
+        {
+            const auto inputs =
+                ((n3.registers[k] * lastEven + n2.registers[k] * lastOdd) + n1.registers[k] * even)
+                + n0.registers[k] * odd;
+            v.registers[k] =
+                (inputs + minusE2.registers[k] * v2.registers[k]) + minusE1.registers[k] * v1.registers[k];
+            v2.registers[k] = v1.registers[k];
+            v1.registers[k] = v.registers[k];
+        }
         lastEven = even;
         lastOdd = odd;
-        return v;
+        lastEvenSample = evenSample;
+        lastOddSample = oddSample;
     };
-    // Two pairs at a time, read before their outputs are written (the steps may run
-    // in place), the sections summed for both at once; the last pair alone, in the same arithmetic.
+    // Two pairs at a time, read before their outputs are written (the steps may run in place),
+    // the sections summed for both at once, and the constant's share of the later sample of each
+    // added; the last pair alone, in the same arithmetic.
     int m = 0;
     for (; m + 2 <= count; m += 2)
     {
-        const auto pairs = loadLanes<Double4> (x + 2 * m), nextPairs = loadLanes<Double4> (x + 2 * m + 2);
-        const auto first = step (spread<0, path> (pairs), spread<1, path> (pairs));
-        const auto second = step (spread<0, path> (nextPairs), spread<1, path> (nextPairs));
-        const auto halves = __builtin_shufflevector (first, second, 0, 1, 2, 3, 8, 9, 10, 11)
-                            + __builtin_shufflevector (first, second, 4, 5, 6, 7, 12, 13, 14, 15);
-        storeLanes (y + m, multiplyAdd<path> (__builtin_shufflevector (pairs, nextPairs, 2, 3, 6, 7),
-                                              Double4 {} + f.direct,
-                                              __builtin_shufflevector (halves, halves, 0, 1, 4, 5)
-                                                  + __builtin_shufflevector (halves, halves, 2, 3, 6, 7)));
+        const DoublePair even[] { x[2 * m], x[2 * m + 2] }, odd[] { x[2 * m + 1], x[2 * m + 3] };
+        std::array<Lanes, 2> values;
+        step (even[0], odd[0], values[0]);
+        step (even[1], odd[1], values[1]);
+        const DoublePair constant[] { odd[0] * f.direct, odd[1] * f.direct };
+        storeSectionSums<path> (values, constant, y + m);
     }
     if (m < count)
     {
-        const auto pair = loadLanes<Double4> (x + 2 * m);
-        y[m] = multiplyAdd<path> (
-            __builtin_shufflevector (pair, pair, 2, 3), DoublePair {} + f.direct,
-            halvesAdded (halvesAdded (step (spread<0, path> (pair), spread<1, path> (pair)))));
+        const auto even = x[2 * m], odd = x[2 * m + 1];
+        std::array<Lanes, 1> values;
+        step (even, odd, values[0]);
+        const DoublePair constant[] { odd * f.direct };
+        storeSectionSums<path> (values, constant, y + m);
     }
-    storeLanes (previous, v1);
-    storeLanes (beforePrevious, v2);
-    storeLanes (lastPair, __builtin_shufflevector (lastEven, lastOdd, 0, 1, 8, 9));
+    v1.store (previous);
+    v2.store (beforePrevious);
+    storeLanes (lastPair, lastEvenSample);
+    storeLanes (lastPair + 2, lastOddSample);
+}
+
+/** The lanes of two registers from lane first of a on: the last lanes of a, then the first of b. */
+template <int first, typename Lanes, size_t... lane>
+[[gnu::always_inline]] inline Lanes lanesFrom (Lanes a, Lanes b, std::index_sequence<lane...>) noexcept
+{
+    return __builtin_shufflevector (a, b, static_cast<int> (first + lane)...);
+}
+
+/** Half of the pairs of a and b taken in turn (a's first pair, b's first, a's second, ...): the
+    first half, or with second the second. */
+template <bool second, typename Lanes, size_t... lane>
+[[gnu::always_inline]] inline Lanes pairsInTurn (Lanes a, Lanes b, std::index_sequence<lane...>) noexcept
+{
+    constexpr int width = sizeof...(lane);
+    constexpr auto index = [] (int j)
+    {
+        const auto pair = (second ? width / 2 : 0) + j / 2; // of the result
+        return (pair % 2) * width + (pair / 2) * 2 + j % 2;
+    };
+    return __builtin_shufflevector (a, b, index (static_cast<int> (lane))...);
+}
+
+/** The even or, with odd, the odd pairs of a followed by b. */
+template <bool odd, typename Lanes, size_t... lane>
+[[gnu::always_inline]] inline Lanes everyOtherPair (Lanes a, Lanes b, std::index_sequence<lane...>) noexcept
+{
+    constexpr auto index = [] (int j) { return (j / 2) * 4 + (odd ? 2 : 0) + j % 2; };
+    return __builtin_shufflevector (a, b, index (static_cast<int> (lane))...);
 }
 
 /** count samples up by linear interpolation: 2 count samples out, each input one sample later.
-    Four samples at a time, then one at a time, in the same arithmetic. */
+    A register of samples at a time, then one at a time, in the same arithmetic. */
+template <VectorPath path>
 [[gnu::always_inline]] inline void linearUp (double* previousSample, const DoublePair* x, int count,
                                              DoublePair* y) noexcept
 {
+    using Lanes = Register<path>;
+    constexpr int width = registerLanes<path>, pairs = width / 2;
+    constexpr auto lanes = std::make_index_sequence<width> {};
     auto previous = loadLanes<DoublePair> (previousSample);
     int m = 0;
-    for (; m + 4 <= count; m += 4)
+    for (; m + pairs <= count; m += pairs)
     {
-        const auto now = loadLanes<Double8> (x + m);
-        const auto before =
-            __builtin_shufflevector (Double8 { previous[0], previous[1] }, now, 0, 1, 8, 9, 10, 11, 12, 13);
+        const auto now = loadLanes<Lanes> (x + m);
+        const auto before = lanesFrom<width - 2> (repeated<path> (previous), now, lanes);
         const auto between = (now + before) * 0.5;
-        storeLanes (y + 2 * m, __builtin_shufflevector (between, now, 0, 1, 8, 9, 2, 3, 10, 11));
-        storeLanes (y + 2 * m + 4, __builtin_shufflevector (between, now, 4, 5, 12, 13, 6, 7, 14, 15));
-        previous = x[m + 3];
+        storeLanes (y + 2 * m, pairsInTurn<false> (between, now, lanes));
+        storeLanes (y + 2 * m + pairs, pairsInTurn<true> (between, now, lanes));
+        previous = x[m + pairs - 1];
     }
     for (; m < count; ++m)
     {
@@ -173,21 +330,24 @@ template <VectorPath path>
 }
 
 /** 2 count samples down by the average (1, 2, 1) / 4 ending at each pair's later sample; may run
-    in place. Four samples at a time, then one at a time, in the same arithmetic. */
+    in place. A register of samples at a time, then one at a time, in the same arithmetic. */
+template <VectorPath path>
 [[gnu::always_inline]] inline void linearDown (double* previousOdd, const DoublePair* x, int count,
                                                DoublePair* y) noexcept
 {
+    using Lanes = Register<path>;
+    constexpr int width = registerLanes<path>, pairs = width / 2;
+    constexpr auto lanes = std::make_index_sequence<width> {};
     auto earlier = loadLanes<DoublePair> (previousOdd);
     int m = 0;
-    for (; m + 4 <= count; m += 4)
+    for (; m + pairs <= count; m += pairs)
     {
-        const auto first = loadLanes<Double8> (x + 2 * m), second = loadLanes<Double8> (x + 2 * m + 4);
-        const auto even = __builtin_shufflevector (first, second, 0, 1, 4, 5, 8, 9, 12, 13);
-        const auto odd = __builtin_shufflevector (first, second, 2, 3, 6, 7, 10, 11, 14, 15);
-        const auto before =
-            __builtin_shufflevector (Double8 { earlier[0], earlier[1] }, odd, 0, 1, 8, 9, 10, 11, 12, 13);
+        const auto first = loadLanes<Lanes> (x + 2 * m), second = loadLanes<Lanes> (x + 2 * m + pairs);
+        const auto even = everyOtherPair<false> (first, second, lanes);
+        const auto odd = everyOtherPair<true> (first, second, lanes);
+        const auto before = lanesFrom<width - 2> (repeated<path> (earlier), odd, lanes);
         storeLanes (y + m, (odd + even * 2.0 + before) * 0.25);
-        earlier = __builtin_shufflevector (odd, odd, 6, 7);
+        earlier = x[2 * m + 2 * pairs - 1];
     }
     for (; m < count; ++m)
     {
@@ -216,7 +376,7 @@ inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int
                               upStates[static_cast<size_t> (step)].previous,
                               upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
         else
-            linearUp (linearUpPrevious, from, count, to);
+            linearUp<path> (linearUpPrevious, from, count, to);
         from = to;
         count *= 2;
     }
@@ -233,7 +393,7 @@ inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
     if (plan.linearLast)
     {
         remaining /= 2;
-        linearDown (linearDownPrevious, top, remaining, plan.numFiltered > 0 ? top : samples);
+        linearDown<path> (linearDownPrevious, top, remaining, plan.numFiltered > 0 ? top : samples);
     }
     for (int step = plan.numFiltered; --step >= 0;)
     {

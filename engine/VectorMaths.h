@@ -2,8 +2,7 @@
 // written with the compiler's generic vectors (GCC and Clang), so that one source becomes SSE2,
 // AVX2 or NEON code. Each is a fixed sequence of IEEE additions, multiplications, divisions and
 // square roots with no library call and no fused multiply-add, so that every processor computes
-// the same bits; only the clean drive's exponential (exponential2Fraction) fuses its
-// multiply-adds, on every path alike (multiplyAdd). Each is only as long as its use needs: the
+// the same bits. Each is only as long as its use needs: the
 // sine, whose 32-bit values feed the arcsine where it is steepest, to 1e-13, so that it rounds to
 // 32 bits as the true sine does; the others to 1e-9 or better, far below the 32-bit steps of the
 // gains and shapes they make (6e-8 near 1), and far below what a 24-bit sample can hold where they
@@ -12,6 +11,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__aarch64__)
 #include <arm_neon.h>
@@ -144,6 +144,11 @@ template <VectorPath path> struct Registers : VectorsOf<static_cast<int> (regist
     static constexpr int lanes = static_cast<int> (registerLanes<path>);
 };
 
+/** One register of path full of 64-bit floats. */
+template <VectorPath path>
+using Register = std::conditional_t<registerLanes<path> == 8, Double8,
+                                    std::conditional_t<registerLanes<path> == 4, Double4, DoublePair>>;
+
 /** op, lane by lane on vectors of 64-bit floats (Double8, Double4 or DoublePair) of the same
     size, in pieces of one register of path: the lanes split into halves until they fit. */
 template <VectorPath path, typename Op, typename Lanes, typename... More>
@@ -156,107 +161,12 @@ template <VectorPath path, typename Op, typename Lanes, typename... More>
         return op (a, more...);
 }
 
-// The clean drive's operations below name the instructions of each path, because GCC's vectoriser
+// The clean drive's clamp below names the instructions of each path, because GCC's vectoriser
 // does not reliably gather an operation written lane by lane into one. Clang's does: it (and any
 // processor but x86-64 and aarch64) takes them lane by lane.
 #if defined(__x86_64__) && ! defined(__clang__)
 #define QUILLMERE_X86_BUILTINS 1
 #endif
-
-/** a b + c rounded once, as the fused instruction gives it, in additions and multiplications each
-    rounded as usual: for the x86-64 baseline, which has no such instruction (the C library's
-    function, which changes the rounding mode on the way, takes hundreds of nanoseconds). The
-    same bits as the instruction for finite operands whose products stay far inside the range of
-    normal numbers, as the clean drive's do; where it is not finite (an infinite or NaN operand, an
-    overflow), a b + c. Boldo and Melquiond's emulation: the product split exactly into the rounded
-    product and its error (Dekker's product with Veltkamp's split), c added to the rounded product
-    exactly (Knuth's two-sum), the two errors added rounding to odd (a result that is not exact
-    keeps its last bit set), and that added to the exact sum's rounded part. */
-template <typename Lanes>
-[[gnu::always_inline]] inline Lanes emulatedMultiplyAdd (Lanes a, Lanes b, Lanes c) noexcept
-{
-    using Bits = typename LaneTypes<Lanes>::Bits;
-    // x + y = sum + error exactly.
-    const auto exactSum = [] (Lanes x, Lanes y, Lanes& error) QUILLMERE_INLINE_LAMBDA
-    {
-        const auto sum = x + y, yPart = sum - x;
-        error = (x - (sum - yPart)) + (y - yPart);
-        return sum;
-    };
-    // x = high + low exactly, each with at most 26 significant bits.
-    const auto split = [] (Lanes x, Lanes& low) QUILLMERE_INLINE_LAMBDA
-    {
-        constexpr double splitter = 134217729.0; // 2^27 + 1
-        const auto scaled = x * splitter;
-        const auto high = scaled - (scaled - x);
-        low = x - high;
-        return high;
-    };
-    Lanes aLow, bLow, sumError, remainderError;
-    const auto aHigh = split (a, aLow), bHigh = split (b, bLow);
-    const auto product = a * b;
-    const auto productError = ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
-    const auto sum = exactSum (c, product, sumError);
-    const auto remainder = exactSum (sumError, productError, remainderError);
-
-    // Rounded to odd: where the remainder is not exact and its last bit is 0 (and it is not 0), the
-    // neighbour towards what it lost, whose last bit is 1. Integer steps, no comparisons (see
-    // positivePart).
-    const auto bits = bitCast<Bits> (remainder), lostBits = bitCast<Bits> (remainderError);
-    const auto nonZero = [] (Bits x) QUILLMERE_INLINE_LAMBDA // 1 where x, its sign aside, is not 0
-    {
-        x = x << 1;
-        return (x | (Bits {} - x)) >> 63;
-    };
-    const auto moves = (~bits & 1) & nonZero (lostBits) & nonZero (bits);
-    const auto outwards = ~(bits ^ lostBits) >> 63; // 1 where both have the same sign
-    const auto odd = bitCast<Lanes> (bits + (((outwards << 1) - 1) & (Bits {} - moves)));
-    // Less its negation, so that an exact zero keeps the sign the sum gave it.
-    const auto fused = sum - (0.0 - odd);
-
-    // All bits set where the exponent is all ones (infinite or NaN).
-    constexpr std::uint64_t exponentBits = 0x7ff0000000000000, lowestExponent = 0x0010000000000000;
-    const auto nonFinite = Bits {} - (((bitCast<Bits> (fused) & exponentBits) + lowestExponent) >> 63);
-    return select (nonFinite, product + c, fused);
-}
-
-/** a b + c lane by lane, rounded once (a fused multiply-add): the same bits on every path. The
-    AVX2 and AVX-512 paths and aarch64 have it as a vector instruction; the x86-64 baseline, which
-    has none, emulates it. */
-template <VectorPath path, typename Lanes>
-[[gnu::always_inline]] inline Lanes multiplyAdd (Lanes a, Lanes b, Lanes c) noexcept
-{
-    const auto laneByLane = [] (auto x, auto y, auto z) QUILLMERE_INLINE_LAMBDA
-    {
-        for (size_t lane = 0; lane < sizeof (x) / sizeof (x[0]); ++lane)
-            x[lane] = __builtin_fma (x[lane], y[lane], z[lane]);
-        return x;
-    };
-    const auto inRegister = [laneByLane] (auto x, auto y, auto z) QUILLMERE_INLINE_LAMBDA
-    {
-        [[maybe_unused]] constexpr auto count = sizeof (x) / sizeof (x[0]);
-#if defined(__aarch64__)
-        return (decltype (x)) vfmaq_f64 ((float64x2_t) z, (float64x2_t) x, (float64x2_t) y);
-#elif defined(__x86_64__)
-        if constexpr (path == VectorPath::baseline)
-            return emulatedMultiplyAdd (x, y, z);
-#if QUILLMERE_X86_BUILTINS
-        else if constexpr (count == 8)
-            return __builtin_ia32_vfmaddpd512_mask (x, y, z, -1, 4); // every lane, current rounding
-        else if constexpr (count == 4)
-            return __builtin_ia32_vfmaddpd256 (x, y, z);
-        else
-            return __builtin_ia32_vfmaddpd (x, y, z);
-#else
-        else
-            return laneByLane (x, y, z);
-#endif
-#else
-        return laneByLane (x, y, z);
-#endif
-    };
-    return byRegister<path> (inRegister, a, b, c);
-}
 
 /** max (bound, x) lane by lane, or with smaller min (bound, x); x where either is a NaN (the rule
     of x86's instructions; aarch64's keep the NaN too). */
@@ -485,7 +395,7 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes exponential2 (Lane
     2^t = 2^n e^x with n the nearest integer to t and x = (t - n) ln 2, and e^x = P(x) / P(-x), its
     [4/4] Pade approximant, within 3e-12 of it relatively for |x| <= (ln 2) / 2. P(x) and P(-x)
     share their even and odd parts, so the fraction takes fewer steps than exponential2's series. */
-template <VectorPath path, typename Lanes>
+template <typename Lanes>
 [[gnu::always_inline]] inline void exponential2Fraction (Lanes t, Lanes& numerator,
                                                          Lanes& denominator) noexcept
 {
@@ -496,9 +406,8 @@ template <VectorPath path, typename Lanes>
     const auto shifted = t + roundingShift;
     const auto r = t - (shifted - roundingShift);
     const auto r2 = r * r;
-    const auto even =
-        multiplyAdd<path> (r2, multiplyAdd<path> (r2, Lanes {} + even4, Lanes {} + even2), Lanes {} + 1.0);
-    const auto odd = r * multiplyAdd<path> (r2, Lanes {} + odd3, Lanes {} + odd1);
+    const auto even = (r2 * even4 + even2) * r2 + 1.0;
+    const auto odd = r * (r2 * odd3 + odd1);
     numerator =
         bitCast<Lanes> (bitCast<Bits> (even + odd) + (bitCast<Bits> (shifted) << doubleExponentShift));
     denominator = even - odd;

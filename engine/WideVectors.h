@@ -2,10 +2,9 @@
 // compiled twice more, for AVX2 (256-bit vectors) and for AVX-512 (512-bit vectors, which hold a
 // whole chunk of eight 64-bit lanes), and prepare chooses the widest the processor has; every other
 // processor, aarch64 with its 128-bit NEON among them, runs the same vector code at its baseline.
-// Nothing is built with contraction: a multiply-add is fused only where the code asks for one
-// (vectors::multiplyAdd, which, like the clean drive's clamp, names each path's instructions), and
-// then on every path alike, so all paths give the same samples bit for bit. Both wider paths
-// include the fused instructions, which every processor with AVX2 or AVX-512 has.
+// Nothing is built with contraction and nothing fuses a multiply-add, so all paths give the same
+// samples bit for bit (the x86-64 baseline has no fused instruction, and emulating one exactly
+// costs some 45 operations).
 #pragma once
 
 #include <cstddef>

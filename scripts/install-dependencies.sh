@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    juce-modules-source g++ cmake ninja-build pkgconf ccache python3
+    juce-modules-source g++ cmake ninja-build pkgconf ccache python3 python3-numpy
     libgtest-dev libbenchmark-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev ca-certificates
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libasound2-dev ladspa-sdk

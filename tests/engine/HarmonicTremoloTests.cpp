@@ -322,8 +322,8 @@ void compareWithReference (float cleanDriveChance)
         double rate;
         int channels;
     };
-    for (const auto [rate, channels] :
-         { Case { 48000.0, 2 }, Case { 48000.0, 1 }, Case { 44100.0, 2 }, Case { 96000.0, 2 } })
+    for (const auto [rate, channels] : { Case { 48000.0, 2 }, Case { 48000.0, 1 }, Case { 44100.0, 2 },
+                                         Case { 96000.0, 2 }, Case { 192000.0, 2 } })
     {
         // One engine for every compilation of the active path this processor runs, all of which
         // must give the same samples; the first is the widest, which prepare chooses.
