@@ -14,9 +14,9 @@ bool processorRuns (VectorPath path) noexcept
     switch (path)
     {
         case VectorPath::avx512:
-            return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("fma");
+            return __builtin_cpu_supports ("avx512f");
         case VectorPath::avx2:
-            return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+            return __builtin_cpu_supports ("avx2");
         case VectorPath::baseline:
             return true;
     }

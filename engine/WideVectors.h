@@ -11,8 +11,8 @@
 #include <type_traits>
 
 #if defined(__x86_64__)
-#define QUILLMERE_AVX2_TARGET [[gnu::target ("avx2,fma")]]
-#define QUILLMERE_AVX512_TARGET [[gnu::target ("avx512f,fma")]]
+#define QUILLMERE_AVX2_TARGET [[gnu::target ("avx2")]]
+#define QUILLMERE_AVX512_TARGET [[gnu::target ("avx512f")]]
 #else
 #define QUILLMERE_AVX2_TARGET
 #define QUILLMERE_AVX512_TARGET
