@@ -2,8 +2,9 @@
 // processor's play head is an Lv2Transport reading the host's time:Position messages. The
 // framework's own reading takes the position only from time:beat, which Ardour and jalv do not
 // send, and forgets it after every block, while those hosts send a position only on a change.
-// The wrapper also reads the host's block length itself: the framework refuses any host whose
-// maximum it cannot parse. Compiled into the LV2 module alone; the build renames the framework's
+// The wrapper also reads the host's block length itself (the framework refuses any host whose
+// maximum it cannot parse), and writes the enumerations of the bundle's description in the
+// parameters' own units. Compiled into the LV2 module alone; the build renames the framework's
 // two entry points.
 #include "processor/Lv2Transport.h"
 #include "processor/PluginProcessor.h"
@@ -174,12 +175,67 @@ LV2_State_Status restoreState (LV2_Handle handle, LV2_State_Retrieve_Function re
     return frameworkState().restore (instanceOf (handle).framework, retrieve, state, flags, features);
 }
 
+/** The framework's writer of the bundle's description, which the build runs on the built module. */
+constexpr auto descriptionWriterUri = "https://lv2-extensions.juce.com/turtle_recall";
+struct DescriptionWriter
+{
+    int (*write) (const char* libraryPath);
+};
+
+/** An enumeration's scale points: the text the plug-in reports for each step, at the step's value
+    in the parameter's own units, the units of its lv2:minimum, lv2:maximum and lv2:default and of
+    the values a host sends. */
+juce::String scalePoints (const juce::RangedAudioParameter& parameter)
+{
+    constexpr int longestText = 1024;
+    juce::String points = "\tlv2:scalePoint ";
+    const auto steps = parameter.getNumSteps();
+    for (int step = 0; step < steps; ++step)
+    {
+        const auto normalised = static_cast<float> (step) / static_cast<float> (steps - 1);
+        points << (step != 0 ? ", " : "") << "[\n\t\trdfs:label \"" << parameter.getText (normalised, longestText)
+               << "\" ;\n\t\trdf:value " << parameter.convertFrom0to1 (normalised) << " ;\n\t]";
+    }
+    return points;
+}
+
+/** The framework's description with each enumeration's scale points rewritten: the framework writes
+    them at normalised values, so that a host offering "1/4" for the note would send another note. */
+int writeDescription (const char* libraryPath)
+{
+    const auto& frameworkWriter = *static_cast<const DescriptionWriter*> (framework().extension_data (descriptionWriterUri));
+    if (const auto failed = frameworkWriter.write (libraryPath); failed != 0)
+        return failed;
+
+    const juce::ScopedJuceInitialiser_GUI initialiser;
+    const QuillmereEffectsAudioProcessor processor;
+    const auto description = juce::File::getCurrentWorkingDirectory()
+                                 .getChildFile (juce::String::fromUTF8 (libraryPath))
+                                 .getSiblingFile ("dsp.ttl");
+    auto text = description.loadFileAsString();
+    for (const auto* parameter : processor.getParameters())
+    {
+        const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+        const auto start = ranged != nullptr ? text.indexOf ("plug:" + ranged->getParameterID() + "\n") : -1;
+        const auto end = text.indexOf (start, " .\n\n");
+        const auto points = text.indexOf (start, "\tlv2:scalePoint ");
+        if (start >= 0 && points >= 0 && points < end)
+            text = text.replaceSection (points, end - points, scalePoints (*ranged));
+    }
+    return description.replaceWithText (text) ? 0 : 1;
+}
+
 const void* extensionData (const char* uri)
 {
-    // The state interface takes an instance and is wrapped; the framework's other extension data
-    // (the writer of the bundle's description) takes none.
+    // The state interface takes an instance and is wrapped, as is the writer of the bundle's
+    // description; the framework's other extension data is its own.
     static const LV2_State_Interface state { saveState, restoreState };
-    return std::strcmp (uri, LV2_STATE__interface) == 0 ? &state : framework().extension_data (uri);
+    static const DescriptionWriter writer { writeDescription };
+    if (std::strcmp (uri, LV2_STATE__interface) == 0)
+        return &state;
+    if (std::strcmp (uri, descriptionWriterUri) == 0)
+        return &writer;
+    return framework().extension_data (uri);
 }
 
 LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath,

@@ -1,6 +1,6 @@
 // The built LV2 bundle through Debian's lilv, the library Audacity and jalv host LV2 with: an
-// instance for the features each of them offers and for the least the description requires, and
-// the same audio out of each.
+// instance for the features each of them offers and for the least the description requires, the
+// same audio out of each, and every enumeration's scale points against the plug-in's own texts.
 #include "TemporaryHome.h"
 #include "processor/PluginProcessor.h"
 
@@ -323,6 +323,87 @@ TEST (LilvHosts, ARequiredFeatureMissingGivesNoInstance)
         if (instance != nullptr)
             lilv_instance_free (instance);
     }
+}
+
+/** A number of the description, or NaN when it has none. */
+float numberOf (LilvWorld* world, const LilvNode* subject, const char* predicateUri)
+{
+    auto* predicate = lilv_new_uri (world, predicateUri);
+    auto* value = lilv_world_get (world, subject, predicate, nullptr);
+    const auto number = lilv_node_is_float (value) || lilv_node_is_int (value) ? lilv_node_as_float (value)
+                                                                               : std::numeric_limits<float>::quiet_NaN();
+    lilv_node_free (value);
+    lilv_node_free (predicate);
+    return number;
+}
+
+TEST (LilvDescription, EveryEnumerationOffersThePlugInsTextsAtValuesInTheParametersOwnUnits)
+{
+    const BundleWorld bundle;
+    ASSERT_NE (bundle.plugin, nullptr) << lv2Bundle;
+    const test::TemporaryHome home;
+    QuillmereEffectsAudioProcessor processor;
+
+    auto* world = bundle.world;
+    auto* scalePoint = lilv_new_uri (world, LV2_CORE__scalePoint);
+    auto* portProperty = lilv_new_uri (world, LV2_CORE__portProperty);
+    auto* enumeration = lilv_new_uri (world, LV2_CORE__enumeration);
+    auto* label = lilv_new_uri (world, LILV_NS_RDFS "label");
+    auto* value = lilv_new_uri (world, LILV_NS_RDF "value");
+
+    juce::StringArray enumerations, discrete;
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (*parameter);
+        const auto id = ranged.getParameterID();
+        if (ranged.isDiscrete())
+            discrete.add (id);
+        auto* subject = lilv_new_uri (world, (juce::String (lv2Uri) + ":" + id).toRawUTF8());
+        if (lilv_world_ask (world, subject, portProperty, enumeration))
+        {
+            enumerations.add (id);
+            const auto minimum = numberOf (world, subject, LV2_CORE__minimum);
+            const auto maximum = numberOf (world, subject, LV2_CORE__maximum);
+            const auto defaultValue = numberOf (world, subject, LV2_CORE__default);
+            EXPECT_EQ (minimum, ranged.getNormalisableRange().start) << id;
+            EXPECT_EQ (maximum, ranged.getNormalisableRange().end) << id;
+
+            // Each step of the plug-in once, with the text the plug-in gives it, the default among them.
+            std::map<float, juce::String> points;
+            auto* nodes = lilv_world_find_nodes (world, subject, scalePoint, nullptr);
+            LILV_FOREACH (nodes, i, nodes)
+            {
+                const auto* point = lilv_nodes_get (nodes, i);
+                auto* pointValue = lilv_world_get (world, point, value, nullptr);
+                auto* pointLabel = lilv_world_get (world, point, label, nullptr);
+                ASSERT_TRUE (lilv_node_is_float (pointValue) || lilv_node_is_int (pointValue)) << id;
+                points[lilv_node_as_float (pointValue)] = lilv_node_as_string (pointLabel);
+                lilv_node_free (pointLabel);
+                lilv_node_free (pointValue);
+            }
+            lilv_nodes_free (nodes);
+
+            const auto steps = ranged.getNumSteps();
+            ASSERT_EQ (static_cast<int> (points.size()), steps) << id;
+            for (int step = 0; step < steps; ++step)
+            {
+                const auto normalised = static_cast<float> (step) / static_cast<float> (steps - 1);
+                const auto stepValue = ranged.convertFrom0to1 (normalised);
+                ASSERT_EQ (points.count (stepValue), 1u) << id << " has no scale point at " << stepValue;
+                EXPECT_EQ (points[stepValue], ranged.getText (normalised, 1024)) << id << " at " << stepValue;
+                EXPECT_EQ (points[stepValue], ranged.getText (ranged.convertTo0to1 (stepValue), 1024)) << id;
+            }
+            ASSERT_EQ (points.count (defaultValue), 1u) << id;
+            EXPECT_EQ (points[defaultValue], ranged.getText (ranged.getDefaultValue(), 1024)) << id;
+        }
+        lilv_node_free (subject);
+    }
+    // The switches and the note, and nothing else.
+    EXPECT_EQ (enumerations.joinIntoString (","), discrete.joinIntoString (","));
+    EXPECT_EQ (enumerations.joinIntoString (","), "tremoloOn,tremoloNote,tremoloSync,masterBypass");
+
+    for (auto* node : { scalePoint, portProperty, enumeration, label, value })
+        lilv_node_free (node);
 }
 
 } // namespace
