@@ -2,14 +2,15 @@
 # The host matrix: the built plug-in in the Linux hosts musicians use, driven headless as they would
 # drive them, with what a musician relies on checked in each. Ardour (its Lua session tool on the
 # Dummy audio backend, and its window under Xvfb on a dummy JACK server) for both formats, jalv on
-# JACK for LV2, and the lilv tools. Not part of CI: it takes about five minutes.
+# JACK for LV2, Audacity for LV2 (through its script pipe, under Xvfb), and the lilv tools. Not part
+# of CI: it takes about five minutes.
 #
 #   bash scripts/hosts.sh     prints a table of host, format, check and result; fails on any miss
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/install-dependencies.sh ardour jalv jackd2 python3-numpy python3-jack-client imagemagick sox bsdextrautils
+bash scripts/install-dependencies.sh ardour jalv jackd2 audacity python3-numpy python3-jack-client imagemagick sox bsdextrautils
 bash scripts/configure.sh
 cmake --build build --target Quillmere_VST3 Quillmere_LV2 QuillmereHost
 
@@ -207,6 +208,22 @@ done
 check jalv LV2 "locked to a rolling transport at 140 bpm" \
     "$python" tests/hosts/jalv_lock.py "$lv2_uri" "$synced_preset_uri" "$synced_preset" "$host_tool" \
     "$artefacts/VST3/$product.vst3" 140 6 "$work"
+
+# Audacity 3.2 (LV2 only): a first start, whose own check of new plug-ins must enable ours; the
+# effect with its defaults on the take, against the host tool's render of the same file (Audacity
+# instantiates the effect afresh for each apply, so the free-running oscillator starts at phase 0 as
+# it does there); and the project saved and opened again. Audacity keeps no setting of an LV2 effect
+# in a project, only the audio it made, which must come back bit for bit.
+audacity_home="$work/audacity"
+audacity_run() { xvfb-run -a -s "-screen 0 1920x1080x24" "$python" tests/hosts/audacity.py "$audacity_home" "$@"; }
+check Audacity LV2 "a first start: its check of new plug-ins enables ours" audacity_run startup
+check Audacity LV2 "applied with its defaults to the take, saved as a project" \
+    audacity_run apply "$work/take.wav" "$out/audacity.wav" "$work/audacity.aup3"
+"$host_tool" render "$artefacts/LV2/$product.lv2" "$work/take.wav" "$out/audacity-host-tool.wav"
+check Audacity LV2 "against quillmere-host's render of the take, within 1e-6" \
+    same "$out/audacity.wav" "$out/audacity-host-tool.wav" --within 1e-6
+check Audacity LV2 "the project reopened in a new process" audacity_run reopen "$work/audacity.aup3" "$out/audacity-reopened.wav"
+check Audacity LV2 "the reopened project against the first export" same "$out/audacity.wav" "$out/audacity-reopened.wav" --same-bits
 
 # The lilv tools list the plug-in and its presets.
 check lilv LV2 "lv2ls lists the plug-in" bash -c "lv2ls | grep -x '$lv2_uri'"

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     libfreetype-dev libfontconfig1-dev libpng-dev libjpeg-dev zlib1g-dev libcurl4-gnutls-dev ca-certificates
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxrender-dev libasound2-dev ladspa-sdk
-    xvfb xauth xdotool lilv-utils
+    xvfb xauth xdotool lilv-utils liblilv-dev
     "$@"
 )
 
