@@ -24,7 +24,7 @@ cost_runs=${1:-3}
 cost_seconds=${2:-5}
 
 bash scripts/install-dependencies.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev \
-    python3-pefile
+    python3-pefile nasm
 
 windows_build=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsToolchain.cmake"
     -DQUILLMERE_WINDOWS_PREFIX="$build/third-party/prefix")
@@ -58,7 +58,7 @@ machine_source_types() {
 # source packages (fetched with an apt configuration of their own, kept in the build folder).
 build_third_party() {
     local dir=$build/third-party
-    [ -f "$dir/prefix/include/jpegint.h" ] && return
+    [ -f "$dir/prefix/include/jpegint.h" ] && grep -q "^#define WITH_SIMD" "$dir/prefix/include/jconfig.h" && return
     rm -rf "$dir"
     mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/src"
     machine_source_types "$dir/apt/sources.list.d"
@@ -73,10 +73,12 @@ build_third_party() {
     cmake --build "$dir/build/libpng" --target install > /dev/null
     # libjpeg-turbo writes the day it is configured into the library ("build YYYYMMDD"), which JUCE
     # links: the day of Debian's source package, so that every build of the plug-in is the same bits.
+    # Its SIMD code (assembled by nasm) decodes the faceplate's background in about half the time of
+    # the C code, to the same pixels.
     local day
     day=$(dpkg-parsechangelog -l "$dir"/src/libjpeg-turbo-*/debian/changelog -STimestamp)
     SOURCE_DATE_EPOCH=$day cmake -S "$dir"/src/libjpeg-turbo-*/ -B "$dir/build/libjpeg" "${windows_build[@]}" \
-        -DCMAKE_INSTALL_PREFIX="$dir/prefix" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -Wno-dev > /dev/null
+        -DCMAKE_INSTALL_PREFIX="$dir/prefix" -DENABLE_SHARED=OFF -DWITH_SIMD=ON -DWITH_TURBOJPEG=OFF -Wno-dev > /dev/null
     cmake --build "$dir/build/libjpeg" --target install > /dev/null
 
     # jconfig.h leaves out its boolean type once <windows.h> has declared one, but JUCE reads the
