@@ -18,7 +18,7 @@ bash scripts/configure.sh -DQUILLMERE_BUILD_BENCHMARKS=ON
 cmake --build build --target Quillmere_VST3 QuillmereHost QuillmereFloor_VST3
 host=build/tools/host/QuillmereHost_artefacts/Release/quillmere-host
 plugin="build/Quillmere_artefacts/Release/VST3/Quillmere Zivozodi Zudarav.vst3"
-floor="build/bench/QuillmereFloor_artefacts/Release/VST3/Quillmere Cost Floor.vst3"
+floor="build/bench/floor/QuillmereFloor_artefacts/Release/VST3/Quillmere Cost Floor.vst3"
 
 # A scratch home: the plug-ins' settings and the update check's cache stay out of the user's.
 home=$(mktemp -d)
@@ -42,36 +42,4 @@ for run in $(seq "$runs"); do
 done
 
 echo "== over $runs runs of $seconds s stretches (lowest to highest)"
-python3 - "$out" <<'EOF'
-import pathlib, re, sys
-
-out = pathlib.Path(sys.argv[1])
-columns = ["floor", "plug-in at 100 %", "plug-in at 125 %", "plug-in at 150 %"]
-# Each row: the line it comes from, which number of that line, the unit.
-rows = [("first instance: CPU", "first instance", 0, "ms"),
-        ("editor's first open: CPU", "editor's first open", 0, "ms"),
-        ("editor's first open: wall", "editor's first open", 1, "ms"),
-        ("memory added by the editor", "memory added by the editor", 0, "MB"),
-        ("memory kept after closing", "memory kept after closing", 0, "MB")]
-for stretch in ["idle, no editor", "playing, no editor", "idle, editor open", "playing, editor open",
-                "idle, editor closed"]:
-    rows += [(f"{stretch}: CPU", stretch, 0, "%"), (f"{stretch}: wake-ups/s", stretch, 1, "")]
-
-def values(column, line, index):
-    found = []
-    for text in (out / f"{column}.txt").read_text().splitlines():
-        if text.startswith(line):
-            numbers = re.findall(r"-?\d+(?:\.\d+)?", text[len(line):])
-            found.append(float(numbers[index]))
-    return found
-
-print("| | " + " | ".join(columns) + " |")
-print("|---" * (len(columns) + 1) + "|")
-for title, line, index, unit in rows:
-    cells = []
-    for column in columns:
-        found = values(column, line, index)
-        digits = 0 if unit == "" else (1 if unit in ("ms", "MB") else 2)
-        cells.append(f"{min(found):.{digits}f}–{max(found):.{digits}f} {unit}".strip() if found else "")
-    print(f"| {title} | " + " | ".join(cells) + " |")
-EOF
+python3 scripts/cost_table.py "$out"

@@ -39,7 +39,7 @@ cmake --build build --target Quillmere_VST3 Quillmere_LV2 QuillmereHost
 if [ -f build-windows/CMakeCache.txt ]; then
     cmake --build build-windows --target Quillmere_VST3 QuillmereHost
 else
-    bash scripts/windows.sh
+    bash scripts/windows.sh 1 1 # the build and its checks; the cost table once, in short stretches
 fi
 [ ! -f build-arm64/CMakeCache.txt ] || cmake --build build-arm64 --target Quillmere_VST3 Quillmere_LV2
 vst3_linux="build/Quillmere_artefacts/Release/VST3/$product.vst3"

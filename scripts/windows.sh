@@ -8,6 +8,10 @@
 # Checks: the module's exports, version resource and imports; info, render and the state block under
 # Wine against the Linux build; the files the plug-in keeps in %APPDATA%\Quillmere DSP; the editor
 # under Wine and Xvfb, saved as out/windows/editor-100.png, and driven by the mouse and the keyboard.
+# Then what the plug-in costs the host under Wine beside the trivial plug-in of bench/floor, built
+# with the same toolchain: RUNS runs (3 if not given) of SECONDS per stretch (5 if not given), the
+# table of their ranges, and what Wine itself spends on a window and the display's vertical blank.
+#   bash scripts/windows.sh [RUNS] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,9 +20,11 @@ out=$root/out/windows
 product="Quillmere Zivozodi Zudarav"
 mingw=/usr/x86_64-w64-mingw32
 python=/usr/bin/python3 # Debian's, which has python3-pefile
+cost_runs=${1:-3}
+cost_seconds=${2:-5}
 
 bash scripts/install-dependencies.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev \
-    python3-pefile
+    python3-pefile nasm
 
 windows_build=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsToolchain.cmake"
     -DQUILLMERE_WINDOWS_PREFIX="$build/third-party/prefix")
@@ -52,7 +58,7 @@ machine_source_types() {
 # source packages (fetched with an apt configuration of their own, kept in the build folder).
 build_third_party() {
     local dir=$build/third-party
-    [ -f "$dir/prefix/include/jpegint.h" ] && return
+    [ -f "$dir/prefix/include/jpegint.h" ] && grep -q "^#define WITH_SIMD" "$dir/prefix/include/jconfig.h" && return
     rm -rf "$dir"
     mkdir -p "$dir/apt/lists/partial" "$dir/apt/cache/archives/partial" "$dir/src"
     machine_source_types "$dir/apt/sources.list.d"
@@ -67,10 +73,12 @@ build_third_party() {
     cmake --build "$dir/build/libpng" --target install > /dev/null
     # libjpeg-turbo writes the day it is configured into the library ("build YYYYMMDD"), which JUCE
     # links: the day of Debian's source package, so that every build of the plug-in is the same bits.
+    # Its SIMD code (assembled by nasm) decodes the faceplate's background in about half the time of
+    # the C code, to the same pixels.
     local day
     day=$(dpkg-parsechangelog -l "$dir"/src/libjpeg-turbo-*/debian/changelog -STimestamp)
     SOURCE_DATE_EPOCH=$day cmake -S "$dir"/src/libjpeg-turbo-*/ -B "$dir/build/libjpeg" "${windows_build[@]}" \
-        -DCMAKE_INSTALL_PREFIX="$dir/prefix" -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -Wno-dev > /dev/null
+        -DCMAKE_INSTALL_PREFIX="$dir/prefix" -DENABLE_SHARED=OFF -DWITH_SIMD=ON -DWITH_TURBOJPEG=OFF -Wno-dev > /dev/null
     cmake --build "$dir/build/libjpeg" --target install > /dev/null
 
     # jconfig.h leaves out its boolean type once <windows.h> has declared one, but JUCE reads the
@@ -85,7 +93,8 @@ start=$SECONDS
 build_third_party
 cmake -S . -B "$build" "${windows_build[@]}" -DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 \
     -DQUILLMERE_BUILD_TESTS=OFF > /dev/null
-cmake --build "$build" --target Quillmere_VST3 QuillmereHost QuillmereAppDataCheck
+cmake --build "$build" --target Quillmere_VST3 QuillmereHost QuillmereAppDataCheck QuillmereFloor_VST3 \
+    QuillmereWineShares
 echo "== building for Linux in $build/linux"
 cmake -S . -B "$build/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_BUILD_TESTS=OFF > /dev/null
 cmake --build "$build/linux" --target Quillmere_VST3 QuillmereHost
@@ -94,6 +103,8 @@ echo "== built in $((SECONDS - start)) s"
 # JUCE's hosting on Windows loads the module file inside the bundle.
 module="$build/Quillmere_artefacts/Release/VST3/$product.vst3/Contents/x86_64-win/$product.vst3"
 host_windows=$build/tools/host/QuillmereHost_artefacts/Release/quillmere-host.exe
+floor_module="$build/bench/floor/QuillmereFloor_artefacts/Release/VST3/Quillmere Cost Floor.vst3/Contents/x86_64-win/Quillmere Cost Floor.vst3"
+wine_shares=$build/bench/floor/quillmere-wine-shares.exe
 bundle_linux="$build/linux/Quillmere_artefacts/Release/VST3/$product.vst3"
 host_linux=$build/linux/tools/host/QuillmereHost_artefacts/Release/quillmere-host
 
@@ -188,12 +199,42 @@ value Tremolo Depth: 25
 value Bypass: On
 EOF
 
-echo "== what the plug-in costs the host under Wine: its first instance, the editor's first open, rest"
-# Figures for the record (Wine keeps no count of a thread's context switches); the check is that
-# every stage runs.
-wineserver -w
-xvfb-run -a -s "-screen 0 2560x1440x24" wine "$host_windows" cost "$(windows_path "$module")" --size 100 \
-    --seconds 5 | tr -d '\r' | tee "$out/cost.txt"
-grep -q "^memory kept after closing:" "$out/cost.txt"
+echo "== what the plug-in costs the host under Wine, beside the floor of a trivial plug-in"
+# $cost_runs runs of $cost_seconds s stretches, each the floor once and the plug-in at 100, 125 and
+# 150 %, the size the musician last chose in the editor (the settings file holds it), so that the
+# editor opens at that size as it does in a DAW. Figures for the record (Wine keeps no count of a
+# thread's context switches); the check is that every stage runs.
+cost_out=$out/cost
+mkdir -p "$cost_out"
+measure_cost() { # NAME MODULE [--size P]
+    local name=$1 cost_module=$2
+    shift 2
+    echo "-- run $run: $name"
+    wineserver -w
+    xvfb-run -a -s "-screen 0 2560x1440x24" wine "$host_windows" cost "$(windows_path "$cost_module")" \
+        --seconds "$cost_seconds" "$@" | tr -d '\r' | tee -a "$cost_out/$name.txt"
+}
+for run in $(seq "$cost_runs"); do
+    measure_cost floor "$floor_module"
+    for size in 100 125 150; do
+        sed -i "s/name=\"windowSize\" val=\"[0-9]*\"/name=\"windowSize\" val=\"$size\"/" "$appdata_folder/Settings.xml"
+        grep -q "name=\"windowSize\" val=\"$size\"" "$appdata_folder/Settings.xml"
+        measure_cost "plug-in at $size %" "$module" --size "$size"
+    done
+done
+for file in "$cost_out"/*.txt; do
+    [ "$(grep -c "^memory kept after closing:" "$file")" = "$cost_runs" ]
+done
+echo "== over $cost_runs runs of $cost_seconds s stretches under Wine (lowest to highest)"
+"$python" scripts/cost_table.py "$cost_out" | tee "$out/cost-table.md"
+
+echo "== Wine's own share: a plain window at each of the editor's sizes, and the display's vertical blank"
+# What every JUCE editor's window costs under Wine whatever it draws: the window's surface, kept after
+# it closes, and the DXGI output that JUCE's windows wait on for the vertical blank.
+for share in "window 1200 580" "window 1500 726" "window 1800 871" "vblank $cost_seconds"; do
+    wineserver -w
+    # shellcheck disable=SC2086 # the command and its numbers
+    xvfb-run -a -s "-screen 0 2560x1440x24" wine "$wine_shares" $share | tr -d '\r' | tee -a "$out/wine-shares.txt"
+done
 
 echo "== all Windows checks passed; the editor: $out/editor-100.png"
