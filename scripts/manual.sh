@@ -16,7 +16,7 @@ version=$(sed -n 's/^project(QuillmereZivozodiZudarav VERSION \([0-9.]*\).*/\1/p
 [ -n "$version" ] || { echo "manual.sh: no version in CMakeLists.txt" >&2; exit 1; }
 
 bash scripts/install-dependencies.sh pandoc weasyprint python3-matplotlib python3-numpy python3-pil \
-    fonts-lato imagemagick python3-xlib
+    fonts-lato imagemagick python3-xlib poppler-utils
 # The one time written into the files (WeasyPrint's copies of the typefaces) is the last commit's.
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
