@@ -145,9 +145,7 @@ template <VectorPath path> struct Registers : VectorsOf<static_cast<int> (regist
 };
 
 /** One register of path full of 64-bit floats. */
-template <VectorPath path>
-using Register = std::conditional_t<registerLanes<path> == 8, Double8,
-                                    std::conditional_t<registerLanes<path> == 4, Double4, DoublePair>>;
+template <VectorPath path> using Register = typename Registers<path>::Doubles;
 
 /** op, lane by lane on vectors of 64-bit floats (Double8, Double4 or DoublePair) of the same
     size, in pieces of one register of path: the lanes split into halves until they fit. */
