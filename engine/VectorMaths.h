@@ -418,10 +418,13 @@ template <typename Lanes> [[gnu::always_inline]] inline Lanes heldWithin (Lanes 
     return withSignOf (select (whereNegative (limit - a), Lanes {} + limit, a), y);
 }
 
-/** tanh y for |y| <= 20, where 2^(2 y log2 e) stays far inside the range of exponential2. */
+/** tanh y for |y| <= 20, where 2^(2 y log2 e) stays far inside the range of exponential2Fraction:
+    with e^(2 y) = a / q, tanh y = (e^(2 y) - 1) / (e^(2 y) + 1) = (a - q) / (a + q). */
 template <typename Lanes> [[gnu::always_inline]] inline Lanes boundedHyperbolicTangent (Lanes y) noexcept
 {
-    return 1.0 - 2.0 / (exponential2 (y * (2.0 * log2E)) + 1.0);
+    Lanes a, q;
+    exponential2Fraction (y * (2.0 * log2E), a, q);
+    return (a - q) / (a + q);
 }
 
 /** tanh y for any y: beyond |2 y| = 40 the lanes are held at +-20, where tanh is +-1 in 64 bits. */
