@@ -20,16 +20,22 @@ namespace quillmere
     gain of 2, and leave their last section unused: the way up runs the constant there. */
 struct RateDoublingFilter
 {
-    static constexpr int maxSections = 4;
+    static constexpr int minSections = 2, maxSections = 4;
     double direct;
     std::array<double, maxSections> n0, n1, n2, n3, e1, e2;
 
-    constexpr bool leavesLastSectionUnused() const noexcept
+    /** The sections up to the last one used, at least minSections. */
+    constexpr int sections() const noexcept
     {
-        constexpr auto last = maxSections - 1;
-        return n0[last] == 0.0 && n1[last] == 0.0 && n2[last] == 0.0 && n3[last] == 0.0 && e1[last] == 0.0
-               && e2[last] == 0.0;
+        const auto unused = [this] (size_t k)
+        { return n0[k] == 0.0 && n1[k] == 0.0 && n2[k] == 0.0 && n3[k] == 0.0 && e1[k] == 0.0 && e2[k] == 0.0; };
+        auto used = static_cast<size_t> (maxSections);
+        while (used > minSections && unused (used - 1))
+            --used;
+        return static_cast<int> (used);
     }
+
+    constexpr bool leavesLastSectionUnused() const noexcept { return sections() < maxSections; }
 };
 
 /** The two filters of one doubling: images out on the way up, the curve's harmonics out on the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "engine/CleanDrive.h"
@@ -17,14 +18,17 @@ namespace cleandrive
 {
 using namespace vectors;
 
-/** The filters' lanes, four sections of both channels, in registers of path: the sections one
-    after the other, channel 0 and channel 1 of each side by side (one AVX-512 register, two AVX2
-    registers, four of 128 bits). Every value the steps keep is a whole register of the path, so
-    that the compiler never splits a vector wider than its registers or shuffles one through memory. */
-template <VectorPath path> struct SectionLanes
+/** The filters' lanes, the sections of both channels, in registers of path: the sections one
+    after the other, channel 0 and channel 1 of each side by side. Wider registers hold all four
+    sections, the unused ones zeros (one AVX-512 register, two AVX2 registers); 128-bit registers
+    hold one section each, and only the first sections of a filter that uses fewer (used of them).
+    Every value the steps keep is a whole register of the path, so that the compiler never splits
+    a vector wider than its registers or shuffles one through memory. */
+template <VectorPath path, int used> struct SectionLanes
 {
     static constexpr size_t width = registerLanes<path>;
-    static constexpr size_t count = RateDoublingFilter::maxSections * CleanDriveFilters::channels / width;
+    static constexpr int sections = width == 2 ? used : RateDoublingFilter::maxSections;
+    static constexpr size_t count = static_cast<size_t> (sections) * CleanDriveFilters::channels / width;
     std::array<Register<path>, count> registers;
 
     [[gnu::always_inline]] static SectionLanes load (const double* values) noexcept
@@ -72,10 +76,14 @@ template <VectorPath path> [[gnu::always_inline]] inline Register<path> repeated
 
 /** The sums over the four sections of each of count sets of section lanes, both channels of
     each, (s0 + s2) + (s1 + s3) on every path, plus the pair of addends of each where there are
-    addends: count consecutive pairs into sums. */
-template <VectorPath path, size_t count>
-[[gnu::always_inline]] inline void storeSectionSums (const std::array<SectionLanes<path>, count>& sets,
-                                                     const DoublePair* addends, DoublePair* sums) noexcept
+    addends: count consecutive pairs into sums. Where the sets hold fewer sections (128-bit
+    registers), lastSection gives each set's last section where there is one, and a section
+    neither holds counts as nothing. Sections of zeros add zeros of either sign, so the sums are the
+    same numbers on every path; adding +0 last makes every zero among them +0 on every path too. */
+template <VectorPath path, int used, size_t count>
+[[gnu::always_inline]] inline void storeSectionSums (const std::array<SectionLanes<path, used>, count>& sets,
+                                                     const DoublePair* lastSection, const DoublePair* addends,
+                                                     DoublePair* sums) noexcept
 {
     static_assert (count == 1 || count == 2 || count == 4);
     constexpr auto width = registerLanes<path>;
@@ -83,23 +91,36 @@ template <VectorPath path, size_t count>
     const auto added = [addends] (auto values, size_t first) QUILLMERE_INLINE_LAMBDA
     {
         if (addends == nullptr)
-            return values;
+            return values + 0.0;
         constexpr auto pairs = sizeof (values) / sizeof (DoublePair);
         if constexpr (pairs == 1)
-            return values + addends[first];
+            return (values + addends[first]) + 0.0;
         else if constexpr (pairs == 2)
-            return values + joined (addends[first], addends[first + 1]);
+            return (values + joined (addends[first], addends[first + 1])) + 0.0;
         else
-            return values
-                   + joined (joined (addends[first], addends[first + 1]),
-                             joined (addends[first + 2], addends[first + 3]));
+            return (values
+                    + joined (joined (addends[first], addends[first + 1]),
+                              joined (addends[first + 2], addends[first + 3])))
+                   + 0.0;
     };
     if constexpr (width == 2)
     {
+        constexpr auto sections = SectionLanes<path, used>::sections;
+        static_assert (sections >= RateDoublingFilter::minSections);
         for (size_t k = 0; k < count; ++k)
         {
             const auto& r = sets[k].registers;
-            sums[k] = added ((r[0] + r[2]) + (r[1] + r[3]), k);
+            const auto evenSections = [&r] () QUILLMERE_INLINE_LAMBDA
+            {
+                if constexpr (sections > 2)
+                    return r[0] + r[2];
+                else
+                    return r[0];
+            }();
+            if constexpr (sections > 3)
+                sums[k] = added (evenSections + (r[1] + r[3]), k);
+            else
+                sums[k] = added (evenSections + (lastSection != nullptr ? r[1] + lastSection[k] : r[1]), k);
         }
     }
     else if constexpr (width == 4 || count == 1)
@@ -148,15 +169,17 @@ template <VectorPath path, size_t count>
     }
 }
 
-/** count samples up through one filtered doubling: 2 count samples out. */
-template <VectorPath path>
+/** count samples up through one filtered doubling of used sections: 2 count samples out. */
+template <VectorPath path, int used>
 [[gnu::always_inline]] inline void filteredUp (const RateDoublingFilter& f, double* previous,
                                                double* beforePrevious, const DoublePair* x, int count,
                                                DoublePair* y) noexcept
 {
-    using Lanes = SectionLanes<path>;
-    // The constant runs in the unused last section, as one with no recursion (its state is the
-    // input) and its constant at the even samples.
+    using Lanes = SectionLanes<path, used>;
+    // The constant is the unused last section, one with no recursion (its state is the input) and
+    // its constant at the even samples: in wider registers a section as the others are, in 128-bit
+    // ones only its even samples' products, beside the sections held.
+    constexpr bool constantApart = Lanes::sections < RateDoublingFilter::maxSections;
     auto n0WithConstant = f.n0;
     n0WithConstant.back() = f.direct;
     const auto n0 = Lanes::perSection (n0WithConstant), n1 = Lanes::perSection (f.n1),
@@ -191,13 +214,15 @@ template <VectorPath path>
         std::array<Lanes, 4> outputs;
         step (x[m], outputs[0], outputs[1]);
         step (x[m + 1], outputs[2], outputs[3]);
-        storeSectionSums<path> (outputs, nullptr, y + 2 * m);
+        const DoublePair constant[] { x[m] * f.direct, DoublePair {}, x[m + 1] * f.direct, DoublePair {} };
+        storeSectionSums<path> (outputs, constantApart ? constant : nullptr, nullptr, y + 2 * m);
     }
     if (m < count)
     {
         std::array<Lanes, 2> outputs;
         step (x[m], outputs[0], outputs[1]);
-        storeSectionSums<path> (outputs, nullptr, y + 2 * m);
+        const DoublePair constant[] { x[m] * f.direct, DoublePair {} };
+        storeSectionSums<path> (outputs, constantApart ? constant : nullptr, nullptr, y + 2 * m);
     }
     v1.store (previous);
     v2.store (beforePrevious);
@@ -206,12 +231,12 @@ template <VectorPath path>
 /** 2 count samples down through one filtered doubling: count samples out. Each output is the
     filter's value at the later sample of its pair, the newest the input holds: half a sample of
     the lower rate earlier than the first. */
-template <VectorPath path>
+template <VectorPath path, int used>
 [[gnu::always_inline]] inline void filteredDown (const RateDoublingFilter& f, double* previous,
                                                  double* beforePrevious, double* lastPair,
                                                  const DoublePair* x, int count, DoublePair* y) noexcept
 {
-    using Lanes = SectionLanes<path>;
+    using Lanes = SectionLanes<path, used>;
     const auto n0 = Lanes::perSection (f.n0), n1 = Lanes::perSection (f.n1), n2 = Lanes::perSection (f.n2),
                n3 = Lanes::perSection (f.n3);
     auto minusE1 = Lanes::perSection (f.e1), minusE2 = Lanes::perSection (f.e2);
@@ -255,7 +280,7 @@ template <VectorPath path>
         step (even[0], odd[0], values[0]);
         step (even[1], odd[1], values[1]);
         const DoublePair constant[] { odd[0] * f.direct, odd[1] * f.direct };
-        storeSectionSums<path> (values, constant, y + m);
+        storeSectionSums<path> (values, nullptr, constant, y + m);
     }
     if (m < count)
     {
@@ -263,7 +288,7 @@ template <VectorPath path>
         std::array<Lanes, 1> values;
         step (even, odd, values[0]);
         const DoublePair constant[] { odd * f.direct };
-        storeSectionSums<path> (values, constant, y + m);
+        storeSectionSums<path> (values, nullptr, constant, y + m);
     }
     v1.store (previous);
     v2.store (beforePrevious);
@@ -298,6 +323,22 @@ template <bool odd, typename Lanes, size_t... lane>
 {
     constexpr auto index = [] (int j) { return (j / 2) * 4 + (odd ? 2 : 0) + j % 2; };
     return __builtin_shufflevector (a, b, index (static_cast<int> (lane))...);
+}
+
+/** step (used) with the filter's sections in use, 2, 3 or 4, as a constant of the type
+    std::integral_constant<int, used>, where the path's registers hold a section each; with 4
+    where they hold all four anyway. */
+template <VectorPath path, typename Step>
+[[gnu::always_inline]] inline void withSections (const RateDoublingFilter& filter, Step&& step) noexcept
+{
+    if constexpr (registerLanes<path> > 2)
+        step (std::integral_constant<int, RateDoublingFilter::maxSections> {});
+    else if (filter.sections() == 2)
+        step (std::integral_constant<int, 2> {});
+    else if (filter.sections() == 3)
+        step (std::integral_constant<int, 3> {});
+    else
+        step (std::integral_constant<int, 4> {});
 }
 
 /** count samples up by linear interpolation: 2 count samples out, each input one sample later.
@@ -372,9 +413,12 @@ inline void CleanDriveFilters::upsample (const vectors::DoublePair* samples, int
     {
         auto* to = (steps - step) % 2 == 1 ? top : scratch;
         if (step < plan.numFiltered)
-            filteredUp<path> (plan.filtered[static_cast<size_t> (step)]->up,
-                              upStates[static_cast<size_t> (step)].previous,
-                              upStates[static_cast<size_t> (step)].beforePrevious, from, count, to);
+        {
+            const auto& filter = plan.filtered[static_cast<size_t> (step)]->up;
+            auto& state = upStates[static_cast<size_t> (step)];
+            withSections<path> (filter, [&] (auto used) QUILLMERE_INLINE_LAMBDA
+                          { filteredUp<path, used> (filter, state.previous, state.beforePrevious, from, count, to); });
+        }
         else
             linearUp<path> (linearUpPrevious, from, count, to);
         from = to;
@@ -398,10 +442,13 @@ inline void CleanDriveFilters::downsample (vectors::DoublePair* top, int count,
     for (int step = plan.numFiltered; --step >= 0;)
     {
         remaining /= 2;
+        const auto& filter = plan.filtered[static_cast<size_t> (step)]->down;
         auto& state = downStates[static_cast<size_t> (step)];
-        filteredDown<path> (plan.filtered[static_cast<size_t> (step)]->down, state.previous,
-                            state.beforePrevious, downInputs[static_cast<size_t> (step)].data(), top,
-                            remaining, step == 0 ? samples : top);
+        withSections<path> (filter, [&] (auto used) QUILLMERE_INLINE_LAMBDA {
+            filteredDown<path, used> (filter, state.previous, state.beforePrevious,
+                                      downInputs[static_cast<size_t> (step)].data(), top, remaining,
+                                      step == 0 ? samples : top);
+        });
     }
 }
 
