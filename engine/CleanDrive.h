@@ -16,8 +16,9 @@ namespace quillmere
 /** One direction of one doubling of the rate: a filter at the higher rate written as a constant
     plus parallel sections (n0 + n1 z^-1 + n2 z^-2 + n3 z^-3) / (1 + e1 z^-2 + e2 z^-4). Because the
     denominators are in z^2, each section's recursion runs at the lower rate, once per pair of
-    samples at the higher rate. Unused sections are zeros. The upward filters include the doubling's
-    gain of 2, and leave their last section unused: the way up runs the constant there. */
+    samples at the higher rate. Unused sections are zeros, after the used ones. The upward filters
+    include the doubling's gain of 2, and leave their last section unused: the way up runs the
+    constant there where a register holds more than one section. */
 struct RateDoublingFilter
 {
     static constexpr int minSections = 2, maxSections = 4;

@@ -78,8 +78,9 @@ template <VectorPath path> [[gnu::always_inline]] inline Register<path> repeated
     each, (s0 + s2) + (s1 + s3) on every path, plus the pair of addends of each where there are
     addends: count consecutive pairs into sums. Where the sets hold fewer sections (128-bit
     registers), lastSection gives each set's last section where there is one, and a section
-    neither holds counts as nothing. Sections of zeros add zeros of either sign, so the sums are the
-    same numbers on every path; adding +0 last makes every zero among them +0 on every path too. */
+    neither holds counts as nothing. The sections of zeros the wider registers carry add zeros of
+    either sign, which change no sum but a zero one's sign, and no later step turns that sign into a
+    number: the blend with the dry signal makes every zero output +0. */
 template <VectorPath path, int used, size_t count>
 [[gnu::always_inline]] inline void storeSectionSums (const std::array<SectionLanes<path, used>, count>& sets,
                                                      const DoublePair* lastSection, const DoublePair* addends,
@@ -91,17 +92,16 @@ template <VectorPath path, int used, size_t count>
     const auto added = [addends] (auto values, size_t first) QUILLMERE_INLINE_LAMBDA
     {
         if (addends == nullptr)
-            return values + 0.0;
+            return values;
         constexpr auto pairs = sizeof (values) / sizeof (DoublePair);
         if constexpr (pairs == 1)
-            return (values + addends[first]) + 0.0;
+            return values + addends[first];
         else if constexpr (pairs == 2)
-            return (values + joined (addends[first], addends[first + 1])) + 0.0;
+            return values + joined (addends[first], addends[first + 1]);
         else
-            return (values
-                    + joined (joined (addends[first], addends[first + 1]),
-                              joined (addends[first + 2], addends[first + 3])))
-                   + 0.0;
+            return values
+                   + joined (joined (addends[first], addends[first + 1]),
+                             joined (addends[first + 2], addends[first + 3]));
     };
     if constexpr (width == 2)
     {

@@ -2,6 +2,7 @@
 // oscillator and its shapes, the stereo lag, balance, drive, the idle path, the wet crossfade, and
 // sample for sample the same sound as the plain reference transcription of its formulas.
 #include <complex>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -401,10 +402,12 @@ void compareWithReference (float cleanDriveChance)
             const auto move = unit (random);
             wet = move < 0.02f ? 0.0f : move < 0.1f ? unit (random) : move < 0.2f ? 1.0f : wet;
 
+            // Now and then digital silence, whose zeros must come out with the same sign too.
+            const auto silent = unit (random) < 0.05f;
             for (int i = 0; i < count; ++i)
             {
-                left[static_cast<size_t> (i)] = 2.0f * unit (random) - 1.0f;
-                right[static_cast<size_t> (i)] = 2.0f * unit (random) - 1.0f;
+                left[static_cast<size_t> (i)] = silent ? 0.0f : 2.0f * unit (random) - 1.0f;
+                right[static_cast<size_t> (i)] = silent ? 0.0f : 2.0f * unit (random) - 1.0f;
             }
             expectedLeft = left;
             expectedRight = right;
@@ -421,7 +424,9 @@ void compareWithReference (float cleanDriveChance)
                     left = otherLeft;
                     right = otherRight;
                 }
-                pathsDiffer = pathsDiffer || otherLeft != left || otherRight != right;
+                const auto sameBits = [count] (const std::vector<float>& a, const std::vector<float>& b)
+                { return std::memcmp (a.data(), b.data(), static_cast<size_t> (count) * sizeof (float)) == 0; };
+                pathsDiffer = pathsDiffer || ! sameBits (otherLeft, left) || ! sameBits (otherRight, right);
             }
 
             for (size_t i = 0; i < static_cast<size_t> (count); ++i)
