@@ -66,7 +66,7 @@ template <VectorPath path> [[gnu::always_inline]] inline Register<path> repeated
     else
     {
 #if QUILLMERE_X86_BUILTINS
-        return (Double8) __builtin_ia32_broadcastf32x4_512 ((Float4) pair, Float16 {}, 0xffff);
+        return (Double8) __builtin_ia32_broadcastf32x4_512 ((Float4) pair, Vector<float, 16> {}, 0xffff);
 #else
         const auto four = __builtin_shufflevector (pair, pair, 0, 1, 0, 1);
         return __builtin_shufflevector (four, four, 0, 1, 2, 3, 0, 1, 2, 3);
