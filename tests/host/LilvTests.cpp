@@ -182,7 +182,6 @@ struct BundleWorld
     {
         const auto path = (lv2Bundle + "/").toStdString();
         bundle = lilv_new_file_uri (world, nullptr, path.c_str());
-        lilv_world_load_specifications (world);
         lilv_world_load_bundle (world, bundle);
         uri = lilv_new_uri (world, lv2Uri);
         plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
